@@ -1,0 +1,12 @@
+# Copies data/ini to <program>/ini and data/samples to <program>/data/samples.
+file(MAKE_DIRECTORY ${DST}/ini ${DST}/data)
+file(GLOB INI_FILES RELATIVE ${SRC}/ini ${SRC}/ini/*)
+foreach(f ${INI_FILES})
+  if(f STREQUAL "sys.ini" AND EXISTS ${DST}/ini/sys.ini)
+    continue()
+  endif()
+  file(COPY ${SRC}/ini/${f} DESTINATION ${DST}/ini)
+endforeach()
+if(EXISTS ${SRC}/samples)
+  file(COPY ${SRC}/samples DESTINATION ${DST}/data)
+endif()

@@ -1,0 +1,2 @@
+// start-up lives here
+namespace taroba { int appPlaceholder() { return 0; } }

@@ -1,0 +1,1 @@
+namespace taroba { int cliPlaceholder() { return 0; } }

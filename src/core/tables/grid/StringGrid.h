@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+class QIODevice;
+
+namespace taroba {
+
+// Text cells of one table. Row 0 is the title row, kept inside the grid as in the files; column 0 is
+// the fixed column. A row filter can hide rows whose cell in one column differs from a condition
+// text; row 0 always shows. Rows are addressed by all-rows index (place in the unfiltered table)
+// or by displayed index. As a model it serves displayed rows, title row included, and offers the
+// title row as horizontal header.
+class StringGrid : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit StringGrid(QObject *parent = nullptr);
+    StringGrid(int rows, int columns, QObject *parent = nullptr);
+
+    // Size (all rows).
+    int allRowCount() const { return static_cast<int>(m_rows.size()); }
+    int displayedRowCount() const;
+    int columnCountAll() const { return m_columns; }
+    void setSize(int rows, int columns);
+    void setAllRowCount(int rows);
+    void setColumnCountAll(int columns);
+
+    // Cells by all-rows index. Out-of-range reads give "", out-of-range writes are ignored.
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    QStringList rowCells(int row) const;
+    void setRowCells(int row, const QStringList &cells);
+    void clearRow(int row);
+    void clearAll(); // every cell of every row empty, size kept
+
+    // Cells by displayed index.
+    QString displayedCell(int displayedRow, int column) const;
+    void setDisplayedCell(int displayedRow, int column, const QString &text);
+
+    // Title row and column widths.
+    QStringList titles() const { return rowCells(0); }
+    void setTitles(const QStringList &titles);
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+
+    // Filter.
+    void setFilter(int column, const QString &condition);
+    void setFilterActive(bool active);
+    void clearFilter();
+    bool filterActive() const { return m_filterActive; }
+    int filterColumn() const { return m_filterColumn; }
+    QString filterCondition() const { return m_filterCondition; }
+    int displayedToAll(int displayedRow) const; // -1 when out of range
+    int allToDisplayed(int row) const;          // -1 when hidden or out of range
+
+    // Current cell (all-rows index), for tables whose rules follow the current row.
+    int currentRow() const { return m_currentRow; }
+    int currentColumn() const { return m_currentColumn; }
+    void setCurrentCell(int row, int column);
+
+    // CSV in the table-file dialect with the process code page.
+    bool loadCsv(QIODevice &device, QString *error = nullptr);
+    bool loadCsvFile(const QString &path, QString *error = nullptr); // "File is empty" for missing or empty
+    QByteArray toCsv(bool *allConverted = nullptr) const;
+    bool saveCsvFile(const QString &path, QString *error = nullptr) const; // atomic
+    void setAllRows(const QList<QStringList> &rows); // grid size follows the rows
+
+    // QAbstractItemModel over displayed rows.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    void currentCellChanged(int row, int column);
+
+private:
+    void rebuildDisplayed();
+    void emitRowChanged(int row);
+
+    QList<QStringList> m_rows;
+    int m_columns = 0;
+    QList<int> m_widths;
+    bool m_filterActive = false;
+    int m_filterColumn = -1;
+    QString m_filterCondition;
+    QList<int> m_displayed; // all-rows indexes of displayed rows
+    int m_currentRow = 1;
+    int m_currentColumn = 1;
+};
+
+} // namespace taroba

@@ -1,0 +1,4 @@
+// The simulated exchange lives in this folder.
+namespace exchangesim {
+int simPlaceholder() { return 0; }
+}

@@ -1,0 +1,1 @@
+namespace taroba { int guiPlaceholder() { return 0; } }
