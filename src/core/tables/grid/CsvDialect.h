@@ -17,7 +17,7 @@ namespace CsvDialect {
 
 using Rows = QList<QStringList>;
 
-char chooseDelimiter(const QByteArray &line1, const QByteArray &line2);
+char chooseDelimiter(const QString &line1, const QString &line2);
 // Splits raw bytes into lines (CR LF, LF or CR), keeping line breaks inside quoted fields.
 QList<QByteArray> splitLines(const QByteArray &bytes);
 Rows read(const QByteArray &bytes, const TextCodec &codec);

@@ -1,0 +1,190 @@
+#include "core/tables/grid/CsvDialect.h"
+
+#include "core/base/TextCodec.h"
+
+namespace taroba::CsvDialect {
+
+namespace {
+
+constexpr char Candidates[] = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
+constexpr QChar VerticalTab(11);
+
+struct Counts {
+    int outside = 0;
+    int raw = 0;
+};
+
+Counts countIn(const QString &line, char c)
+{
+    Counts n;
+    bool quoted = false;
+    for (QChar ch : line) {
+        if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        if (ch == QLatin1Char(c)) {
+            ++n.raw;
+            if (!quoted)
+                ++n.outside;
+        }
+    }
+    return n;
+}
+
+QStringList parseLine(const QString &line, QChar delimiter)
+{
+    QStringList fields;
+    if (line.isEmpty())
+        return fields;
+    const int n = static_cast<int>(line.size());
+    int pos = 0;
+    while (true) {
+        QString field;
+        if (pos < n && line[pos] == QLatin1Char('"')) {
+            int i = pos + 1;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            // Text between the closing quote and the next delimiter stays with the field.
+            while (i < n && line[i] != delimiter)
+                field += line[i++];
+            pos = i;
+        } else {
+            int i = pos;
+            while (i < n && line[i] != delimiter)
+                ++i;
+            field = line.mid(pos, i - pos);
+            pos = i;
+        }
+        field.replace(VerticalTab, QStringLiteral("\r\n"));
+        fields << field;
+        if (pos >= n)
+            break;
+        ++pos; // skip the delimiter; a trailing delimiter leaves one more empty field
+        if (pos == n) {
+            fields << QString();
+            break;
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+char chooseDelimiter(const QString &line1, const QString &line2)
+{
+    // The candidate found equally often in both lines and most often wins; the earlier wins a tie.
+    auto pick = [&](auto value) -> int {
+        int best = -1;
+        int bestCount = 0;
+        for (int i = 0; i < int(sizeof Candidates); ++i) {
+            const int a = value(countIn(line1, Candidates[i]));
+            const int b = value(countIn(line2, Candidates[i]));
+            if (a == b && a > bestCount) {
+                best = i;
+                bestCount = a;
+            }
+        }
+        return best;
+    };
+    int i = pick([](Counts c) { return c.outside; });
+    if (i < 0)
+        i = pick([](Counts c) { return c.raw; });
+    if (i < 0) {
+        int bestCount = 0;
+        for (int k = 0; k < int(sizeof Candidates); ++k) {
+            const int n = std::max(countIn(line1, Candidates[k]).raw, countIn(line2, Candidates[k]).raw);
+            if (n > bestCount) {
+                bestCount = n;
+                i = k;
+            }
+        }
+    }
+    return i < 0 ? ',' : Candidates[i];
+}
+
+QList<QByteArray> splitLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    int start = 0;
+    const int n = static_cast<int>(bytes.size());
+    while (start < n) {
+        int end = start;
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        lines.append(bytes.mid(start, end - start));
+        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
+            end += 2;
+        else if (end < n)
+            end += 1;
+        start = end;
+    }
+    return lines;
+}
+
+Rows read(const QByteArray &bytes, const TextCodec &codec)
+{
+    const QList<QByteArray> lines = splitLines(bytes);
+    Rows rows;
+    if (lines.isEmpty())
+        return rows;
+    // Decode first: a double-byte character may carry a delimiter's byte in its second half.
+    QStringList text;
+    text.reserve(lines.size());
+    for (const QByteArray &line : lines)
+        text << codec.toUnicode(line);
+    const QChar delimiter = QLatin1Char(chooseDelimiter(text.value(0), text.value(1)));
+    rows.reserve(text.size());
+    for (const QString &line : std::as_const(text))
+        rows.append(parseLine(line, delimiter));
+    return rows;
+}
+
+QString quoteCell(const QString &cell)
+{
+    if (cell.isEmpty())
+        return QStringLiteral("\"\"");
+    const bool comma = cell.contains(QLatin1Char(','));
+    const bool quote = cell.contains(QLatin1Char('"'));
+    // A line break kept raw would split the row on reading; it travels as a vertical tab, quoted.
+    const bool lineBreak = cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n'));
+    if (!comma && !quote && !lineBreak)
+        return cell;
+    QString text = cell;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    if (comma || lineBreak) {
+        text.replace(QStringLiteral("\r\n"), QString(VerticalTab));
+        text.replace(QLatin1Char('\r'), VerticalTab);
+        text.replace(QLatin1Char('\n'), VerticalTab);
+    }
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted)
+{
+    QByteArray out;
+    bool ok = true;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QString &cell : row)
+            cells << quoteCell(cell);
+        bool lineOk = true;
+        out += codec.fromUnicode(cells.join(QLatin1Char(',')), &lineOk);
+        out += "\r\n";
+        ok = ok && lineOk;
+    }
+    if (allConverted)
+        *allConverted = ok;
+    return out;
+}
+
+} // namespace taroba::CsvDialect

@@ -1,4 +1,0 @@
-// The simulated exchange lives in this folder.
-namespace exchangesim {
-int simPlaceholder() { return 0; }
-}
