@@ -1,0 +1,68 @@
+#include "gui/MessageBoxPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace taroba {
+
+namespace {
+
+const std::pair<Prompter::Button, QMessageBox::StandardButton> ButtonMap[] = {
+    {Prompter::Ok, QMessageBox::Ok},       {Prompter::Cancel, QMessageBox::Cancel},
+    {Prompter::Yes, QMessageBox::Yes},     {Prompter::No, QMessageBox::No},
+    {Prompter::Abort, QMessageBox::Abort}, {Prompter::Retry, QMessageBox::Retry},
+    {Prompter::Ignore, QMessageBox::Ignore},
+};
+
+QMessageBox::Icon boxIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Information:
+        return QMessageBox::Information;
+    case Prompter::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompter::Icon::Error:
+        return QMessageBox::Critical;
+    case Prompter::Icon::Question:
+        return QMessageBox::Question;
+    case Prompter::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MessageBoxPrompter::MessageBoxPrompter(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+int MessageBoxPrompter::ask(Icon icon, int buttons, const QString &text, const QString &title)
+{
+    if (buttons == NoButton)
+        buttons = Ok;
+    QMessageBox box(boxIcon(icon), title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
+                    QMessageBox::NoButton, m_parent);
+    for (const auto &[mine, theirs] : ButtonMap)
+        if (buttons & mine)
+            box.addButton(theirs);
+    // Closing the box counts as the most cautious answer offered.
+    for (const QMessageBox::StandardButton escape :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort, QMessageBox::Ignore, QMessageBox::Ok}) {
+        if (QAbstractButton *b = box.button(escape)) {
+            box.setEscapeButton(b);
+            break;
+        }
+    }
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto &[mine, theirs] : ButtonMap)
+        if (clicked == theirs)
+            return mine;
+    return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+}
+
+} // namespace taroba

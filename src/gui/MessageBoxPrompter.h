@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/base/Prompter.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace taroba {
+
+// Messages of the core as modal message boxes over a parent window.
+class MessageBoxPrompter : public Prompter
+{
+public:
+    explicit MessageBoxPrompter(QWidget *parent = nullptr);
+
+    void setParentWidget(QWidget *parent) { m_parent = parent; }
+    int ask(Icon icon, int buttons, const QString &text, const QString &title = {}) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace taroba

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QTableView>
+
+namespace taroba {
+
+class StringGrid;
+class TableRules;
+class TableCellDelegate;
+
+// The one table view of the program. It shows the StringGrid of a table and asks the table's rules
+// everything else: whether a cell may be edited, which editor it gets, whether a committed value
+// is kept, and how a cell is coloured. Row 0 of the grid is the title row; the view hides it and
+// shows it as the horizontal header instead. Cells are painted by the delegate, never by widgets.
+//
+// Rows given to and returned by the public functions are all-rows indexes of the grid.
+class TableGridView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TableGridView(QWidget *parent = nullptr);
+
+    // Shows the rules' grid. The rules must outlive the view or be replaced first.
+    void setRules(TableRules *rules);
+    TableRules *rules() const { return m_rules; }
+    StringGrid *grid() const { return m_grid; }
+    TableCellDelegate *cellDelegate() const { return m_delegate; }
+
+    // Model index of a cell; invalid when the row is hidden by the filter or out of range.
+    QModelIndex indexOfCell(int row, int column) const;
+    // All-rows index of a model row; -1 for the title row or out of range.
+    int rowOfIndex(const QModelIndex &index) const;
+
+    int currentCellRow() const;    // -1 when there is no current data cell
+    int currentCellColumn() const; // -1 when there is no current data cell
+    void setCurrentCell(int row, int column);
+
+    // Rows that hold at least one selected cell, top to bottom; the current row when nothing is
+    // selected; empty when there is neither.
+    QList<int> selectedCellRows() const;
+
+    // Column widths of the grid onto the header (after set-up or a reset of the grid).
+    void applyColumnWidths();
+    void repaintRow(int row);
+
+Q_SIGNALS:
+    // The current cell moved to a data cell; the rules have already been told.
+    void currentCellMoved(int row, int column);
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    bool isEditAttempt(const QModelIndex &index, EditTrigger trigger) const;
+    void hideTitleRow();
+    void connectGrid();
+    void storeColumnWidth(int column, int oldSize, int newSize);
+
+    TableRules *m_rules = nullptr;
+    StringGrid *m_grid = nullptr;
+    TableCellDelegate *m_delegate = nullptr;
+    QList<QMetaObject::Connection> m_gridConnections;
+    bool m_applyingWidths = false;
+};
+
+} // namespace taroba
