@@ -77,7 +77,7 @@ void ProfileIni::setBytes(const QByteArray &bytesIn)
             bytes.remove(0, 3);
         } else {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            (void)utf8.decode(bytes);
+            const QString decoded = utf8.decode(bytes);
             m_utf8 = !utf8.hasError();
         }
     }

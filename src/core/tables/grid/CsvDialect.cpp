@@ -79,6 +79,8 @@ QStringList parseLine(const QString &line, QChar delimiter)
 
 } // namespace
 
+QString quoteCell(const QString &cell, bool guardDelimiters);
+
 char chooseDelimiter(const QString &line1, const QString &line2)
 {
     // The candidate found equally often in both lines and most often wins; the earlier wins a tie.
@@ -150,13 +152,22 @@ Rows read(const QByteArray &bytes, const TextCodec &codec)
 
 QString quoteCell(const QString &cell)
 {
+    return quoteCell(cell, false);
+}
+
+QString quoteCell(const QString &cell, bool guardDelimiters)
+{
     if (cell.isEmpty())
         return QStringLiteral("\"\"");
     const bool comma = cell.contains(QLatin1Char(','));
     const bool quote = cell.contains(QLatin1Char('"'));
     // A line break kept raw would split the row on reading; it travels as a vertical tab, quoted.
     const bool lineBreak = cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n'));
-    if (!comma && !quote && !lineBreak)
+    bool delimiter = false;
+    if (guardDelimiters)
+        for (char c : Candidates)
+            delimiter = delimiter || cell.contains(QLatin1Char(c));
+    if (!comma && !quote && !lineBreak && !delimiter)
         return cell;
     QString text = cell;
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -170,15 +181,33 @@ QString quoteCell(const QString &cell)
 
 QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted)
 {
+    int columns = 0;
+    for (const QStringList &row : rows)
+        columns = std::max(columns, static_cast<int>(row.size()));
+    auto line = [&](int r, bool guard) {
+        QStringList cells;
+        cells.reserve(rows[r].size());
+        for (const QString &cell : rows[r])
+            cells << quoteCell(cell, guard);
+        return cells.join(QLatin1Char(','));
+    };
+    QStringList lines;
+    lines.reserve(rows.size());
+    // The reader picks the delimiter from the first two lines. Without commas (one column) every
+    // cell holding another candidate is quoted; otherwise the first two lines are quoted that way
+    // only when another candidate would beat the comma. Either way the file reads back as written.
+    const bool oneColumn = columns <= 1;
+    for (int r = 0; r < rows.size(); ++r)
+        lines << line(r, oneColumn);
+    if (!oneColumn && chooseDelimiter(lines.value(0), lines.value(1)) != ',') {
+        for (int r = 0; r < std::min<int>(2, rows.size()); ++r)
+            lines[r] = line(r, true);
+    }
     QByteArray out;
     bool ok = true;
-    for (const QStringList &row : rows) {
-        QStringList cells;
-        cells.reserve(row.size());
-        for (const QString &cell : row)
-            cells << quoteCell(cell);
+    for (const QString &text : std::as_const(lines)) {
         bool lineOk = true;
-        out += codec.fromUnicode(cells.join(QLatin1Char(',')), &lineOk);
+        out += codec.fromUnicode(text, &lineOk);
         out += "\r\n";
         ok = ok && lineOk;
     }

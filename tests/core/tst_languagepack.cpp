@@ -1,0 +1,136 @@
+#include "core/base/RecordingPrompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace taroba;
+
+class TestLanguagePack : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void leadingBar_data();
+    void leadingBar();
+    void missingKeysReadNull();
+    void caseBlindKeysAndEncodings_data();
+    void caseBlindKeysAndEncodings();
+    void unreadablePackWarnsAndReadsNull();
+    void startupLanguage_data();
+    void startupLanguage();
+};
+
+static void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void TestLanguagePack::leadingBar_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bar, blanks, letters") << "|    abc" << "    abc";
+    QTest::newRow("bar and one letter stays") << "|a" << "|a";
+    QTest::newRow("bar alone") << "|" << "|";
+    QTest::newRow("two bars and a letter") << "||a" << "|a";
+    QTest::newRow("no bar") << "abc" << "abc";
+}
+
+void TestLanguagePack::leadingBar()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.lan"));
+    writeFile(path, "[Public]\r\nstr_5=" + raw.toUtf8() + "\r\n");
+    TLanguage_Pack pack;
+    pack.LoadLanguagePack(path);
+    QCOMPARE(pack.text(5), expected);
+}
+
+void TestLanguagePack::missingKeysReadNull()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("half.lan"));
+    writeFile(path, "[Public]\r\nstr_2=Ports\r\n[Other]\r\nstr_3=not here\r\n");
+    TLanguage_Pack pack;
+    pack.languageId = 7;
+    pack.LoadLanguagePack(path);
+    QCOMPARE(pack.text(2), QStringLiteral("Ports"));
+    QCOMPARE(pack.text(3), QStringLiteral("(Null)"));
+    QCOMPARE(pack.text(1000), QStringLiteral("(Null)"));
+    QCOMPARE(pack.text(1001), QStringLiteral("(Null)"));
+    QCOMPARE(pack.texts.size(), 1001);
+    QCOMPARE(pack.languageId, 7); // loading never changes the language id
+
+    pack.LoadLanguagePack(dir.filePath(QStringLiteral("absent.lan")));
+    QCOMPARE(pack.text(2), QStringLiteral("(Null)"));
+}
+
+void TestLanguagePack::caseBlindKeysAndEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("utf-8") << QByteArray("[Public]\r\nSTR_10=路由表维护\r\n");
+    QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF[public]\r\nstr_10=路由表维护\r\n");
+    QTest::newRow("code page") << QByteArray("[PUBLIC]\r\nStr_10=\xC2\xB7\xD3\xC9\xB1\xED\xCE\xAC\xBB\xA4\r\n");
+}
+
+void TestLanguagePack::caseBlindKeysAndEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.lan"));
+    writeFile(path, bytes);
+    TLanguage_Pack pack;
+    pack.LoadLanguagePack(path);
+    QCOMPARE(pack.text(10), QStringLiteral("路由表维护"));
+}
+
+void TestLanguagePack::unreadablePackWarnsAndReadsNull()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("folder.lan"));
+    QVERIFY(QDir().mkpath(path)); // a folder cannot be read as a pack
+    RecordingPrompter prompter;
+    TLanguage_Pack pack;
+    pack.LoadLanguagePack(path, &prompter);
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Lang File Error!")});
+    QCOMPARE(pack.text(2), QStringLiteral("(Null)"));
+}
+
+void TestLanguagePack::startupLanguage_data()
+{
+    QTest::addColumn<QByteArray>("sysIni");
+    QTest::addColumn<int>("expectedId");
+    QTest::addColumn<QString>("expectedText");
+    QTest::newRow("no sys.ini") << QByteArray() << 0 << "中文";
+    QTest::newRow("English") << QByteArray("[Lang]\r\nLangID=1\r\n") << 1 << "English";
+    QTest::newRow("other value loads Chinese, keeps id") << QByteArray("[Lang]\r\nLangID=2\r\n") << 2 << "中文";
+    QTest::newRow("not a number") << QByteArray("[Lang]\r\nLangID=xx\r\n") << 0 << "中文";
+}
+
+void TestLanguagePack::startupLanguage()
+{
+    QFETCH(QByteArray, sysIni);
+    QFETCH(int, expectedId);
+    QFETCH(QString, expectedText);
+    QTemporaryDir dir;
+    const QString home = dir.path() + QLatin1Char('/');
+    // The packs are found whatever the case of their names.
+    writeFile(home + QStringLiteral("INI/Lang_Chinese.LAN"), "[Public]\r\nstr_2=中文\r\n");
+    writeFile(home + QStringLiteral("INI/LANG_english.lan"), "[Public]\r\nstr_2=English\r\n");
+    if (!sysIni.isEmpty())
+        writeFile(home + QStringLiteral("INI/sys.ini"), sysIni);
+    TLanguage_Pack pack;
+    pack.SelectStartupLanguage(home);
+    QCOMPARE(pack.languageId, expectedId);
+    QCOMPARE(pack.text(2), expectedText);
+}
+
+QTEST_GUILESS_MAIN(TestLanguagePack)
+#include "tst_languagepack.moc"
