@@ -16,8 +16,8 @@ QString SimOptions::helpText()
         "                        free port; the first line on standard output is \"listening ADDR:PORT\"\n"
         "  --root DIR            folder holding the slot folders lib_a .. lib_d and the shared files\n"
         "  --seed DIR            copy the sample library in DIR into every empty slot at start\n"
-        "  --user NAME:PASSWORD  a user of the exchange (repeatable); without it the users of\n"
-        "                        ini/exchange-sim.ini beside the program\n"
+        "  --user NAME:PASSWORD  a user of the exchange (repeatable); without it the user admin with\n"
+        "                        the control's default password (ini/pelmex.ini beside the program)\n"
         "  --block-size N        data bytes per download block (1 .. %1, default 1024)\n"
         "  --fault SPEC          play a fault (repeatable):\n"
         "      code=CODE[,file=NAME][,step=N]  answer CODE to the request it belongs to, only for the\n"
@@ -116,15 +116,13 @@ void SimOptions::applyTo(ExchangeSim &sim, const QList<QPair<QString, QString>> 
     sim.store().setRoot(root);
 }
 
-QList<QPair<QString, QString>> SimOptions::readDefaultUsers(const QString &iniPath)
+QList<QPair<QString, QString>> SimOptions::readDefaultUsers(const QString &controlIniPath)
 {
-    QList<QPair<QString, QString>> result;
-    QSettings settings(iniPath, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("users"));
-    const QStringList names = settings.childKeys();
-    for (const QString &name : names)
-        result.append({name, settings.value(name).toString()});
-    return result;
+    const QSettings settings(controlIniPath, QSettings::IniFormat);
+    const QVariant password = settings.value(QStringLiteral("mtc/password"));
+    if (!password.isValid())
+        return {};
+    return {{QStringLiteral("admin"), password.toString()}};
 }
 
 } // namespace exchangesim

@@ -32,10 +32,10 @@ struct SimOptions
     // Puts users, faults and block size into sim; the default users are added when none was named.
     void applyTo(ExchangeSim &sim, const QList<QPair<QString, QString>> &defaultUsers) const;
 
-    // The users an exchange starts with when none is named: section [users] of the settings file
-    // (name=password), shipped as ini/exchange-sim.ini beside the program with the control's
-    // default login.
-    static QList<QPair<QString, QString>> readDefaultUsers(const QString &iniPath);
+    // The user an exchange starts with when none is named: "admin", with the control's default
+    // password, key "mtc/password" of the control's settings file (ini/pelmex.ini in the program
+    // folder). No user when the key is missing.
+    static QList<QPair<QString, QString>> readDefaultUsers(const QString &controlIniPath);
 };
 
 } // namespace exchangesim

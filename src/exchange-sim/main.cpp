@@ -23,10 +23,12 @@ int main(int argc, char *argv[])
     }
 
     ExchangeSim sim;
-    const QString iniPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ini/exchange-sim.ini"));
-    options.applyTo(sim, SimOptions::readDefaultUsers(iniPath));
-    if (options.users.isEmpty() && SimOptions::readDefaultUsers(iniPath).isEmpty())
-        std::fprintf(stderr, "exchange-sim: no user named and none in %s; nobody can log in\n", qPrintable(iniPath));
+    const QString iniPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ini/pelmex.ini"));
+    const auto defaultUsers = SimOptions::readDefaultUsers(iniPath);
+    options.applyTo(sim, defaultUsers);
+    if (options.users.isEmpty() && defaultUsers.isEmpty())
+        std::fprintf(stderr, "exchange-sim: no --user and no default password in %s; nobody can log in\n",
+                     qPrintable(iniPath));
     if (!sim.store().prepare(&error)) {
         std::fprintf(stderr, "exchange-sim: %s\n", qPrintable(error));
         return 1;
