@@ -1,0 +1,351 @@
+#include "devicelink/mtc.h"
+
+#include "devicelink/LinkHelpers.h"
+#include "devicelink/wire/Frames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace taroba;
+using pelmex::directoryPart;
+using pelmex::fileNamePart;
+using pelmex::toLocalPath;
+using pelmex::toRemotePath;
+
+namespace {
+
+const QString kDefaultHost = QStringLiteral("876.052.5.742");
+const QString kDefaultUser = QStringLiteral("admin");
+const QString kDefaultCodePage = QStringLiteral("GBK");
+
+// A remote path that does not fit the 16-byte path field is an invalid argument.
+QString invalidArgumentText()
+{
+    return QString::fromLocal8Bit(std::strerror(EINVAL));
+}
+
+} // namespace
+
+mtc::mtc(QObject *parent)
+    : QObject(parent)
+    , m_userName(kDefaultUser)
+    , m_password(defaultPassword())
+    , m_remoteHostIP(kDefaultHost)
+    , m_codePage(kDefaultCodePage)
+    , m_log(QString(), kDefaultCodePage)
+    , m_socket(this)
+    , m_replyTimer(this)
+{
+    m_replyTimer.setSingleShot(true);
+    connect(&m_replyTimer, &QTimer::timeout, this, &mtc::onReplyTimeout);
+    connect(&m_socket, &QTcpSocket::connected, this, &mtc::onConnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &mtc::onReadyRead);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &mtc::onSocketError);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &mtc::closeLink);
+}
+
+mtc::~mtc()
+{
+    m_socket.disconnect(this);
+    m_socket.abort();
+    discardDownload();
+}
+
+QString mtc::defaultPassword()
+{
+    const QSettings settings(pelmex::LinkLog::libraryFolder() + QStringLiteral("ini/pelmex.ini"), QSettings::IniFormat);
+    return settings.value(QStringLiteral("mtc/password")).toString();
+}
+
+// --- properties ---
+
+void mtc::store(QString &member, const QString &value, const char *name)
+{
+    member = value;
+    emit propertyChanged(QLatin1String(name));
+}
+
+void mtc::setBackColor(int v) { m_backColor = v; emit propertyChanged(QStringLiteral("BackColor")); }
+void mtc::setForeColor(int v) { m_foreColor = v; emit propertyChanged(QStringLiteral("ForeColor")); }
+void mtc::setEnabled(bool v) { m_enabled = v; emit propertyChanged(QStringLiteral("Enabled")); }
+void mtc::setFont(const QString &v) { store(m_font, v, "Font"); }
+void mtc::setBackStyle(short v) { m_backStyle = v; emit propertyChanged(QStringLiteral("BackStyle")); }
+void mtc::setBorderStyle(short v) { m_borderStyle = v; emit propertyChanged(QStringLiteral("BorderStyle")); }
+void mtc::setUserName(const QString &v) { store(m_userName, v, "userName"); }
+void mtc::setPassword(const QString &v) { store(m_password, v, "password"); }
+void mtc::setFileHand(short v) { m_fileHand = v; emit propertyChanged(QStringLiteral("fileHand")); }
+void mtc::setRemoteHostIP(const QString &v) { store(m_remoteHostIP, v, "remoteHostIP"); }
+void mtc::setRemotePort(int v) { m_remotePort = v; emit propertyChanged(QStringLiteral("remotePort")); }
+void mtc::setGetRemoteFile(const QString &v) { store(m_getRemoteFile, v, "getRemoteFile"); }
+void mtc::setGetLocalFile(const QString &v) { store(m_getLocalFile, v, "getLocalFile"); }
+void mtc::setPutlocalFile(const QString &v) { store(m_putlocalFile, v, "putlocalFile"); }
+void mtc::setPutRemoteFile(const QString &v) { store(m_putRemoteFile, v, "putRemoteFile"); }
+
+void mtc::setReplyTimeout(int ms)
+{
+    m_replyTimeout = ms < 0 ? 0 : ms;
+    if (m_replyTimeout == 0)
+        m_replyTimer.stop();
+}
+
+void mtc::setCodePage(const QString &codePage)
+{
+    m_codePage = codePage;
+    m_log.setCodePage(codePage);
+}
+
+QVariantMap mtc::saveProperties() const
+{
+    return {
+        {QStringLiteral("BackColor"), m_backColor},
+        {QStringLiteral("ForeColor"), m_foreColor},
+        {QStringLiteral("Enabled"), m_enabled},
+        {QStringLiteral("Font"), m_font},
+        {QStringLiteral("BackStyle"), m_backStyle},
+        {QStringLiteral("BorderStyle"), m_borderStyle},
+        {QStringLiteral("userName"), m_userName},
+        {QStringLiteral("fileHand"), m_fileHand},
+        {QStringLiteral("remoteHostIP"), m_remoteHostIP},
+        {QStringLiteral("remotePort"), m_remotePort},
+        {QStringLiteral("getRemoteFile"), m_getRemoteFile},
+        {QStringLiteral("getLocalFile"), m_getLocalFile},
+        {QStringLiteral("putlocalFile"), m_putlocalFile},
+        {QStringLiteral("putRemoteFile"), m_putRemoteFile},
+    };
+}
+
+void mtc::loadProperties(const QVariantMap &bag)
+{
+    auto text = [&](const char *key, const QString &fallback) {
+        return bag.value(QLatin1String(key), fallback).toString();
+    };
+    auto number = [&](const char *key, int fallback) { return bag.value(QLatin1String(key), fallback).toInt(); };
+    m_backColor = number("BackColor", 0);
+    m_foreColor = number("ForeColor", 0);
+    m_enabled = bag.value(QStringLiteral("Enabled"), false).toBool();
+    m_font = text("Font", QString());
+    m_backStyle = short(number("BackStyle", 0));
+    m_borderStyle = short(number("BorderStyle", 0));
+    m_userName = text("userName", kDefaultUser);
+    m_password = text("password", defaultPassword());
+    m_fileHand = short(number("fileHand", 0));
+    m_remoteHostIP = text("remoteHostIP", kDefaultHost);
+    m_remotePort = number("remotePort", kDefaultPort);
+    m_getRemoteFile = text("getRemoteFile", QString());
+    m_getLocalFile = text("getLocalFile", QString());
+    m_putlocalFile = text("putlocalFile", QString());
+    m_putRemoteFile = text("putRemoteFile", QString());
+}
+
+// --- the link ---
+
+bool mtc::isConnected() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void mtc::closeLink()
+{
+    m_replyTimer.stop();
+    m_awaitingReply = false;
+    m_socket.abort();
+    m_scanner.reset();
+    discardDownload();
+}
+
+bool mtc::sendFrame(wire::Bytes frame, bool awaitReply)
+{
+    wire::setFrameChecksum(frame);
+    if (frame.empty() || !wire::frameChecksumOk(frame))
+        return false;
+    m_socket.write(reinterpret_cast<const char *>(frame.data()), qint64(frame.size()));
+    m_awaitingReply = awaitReply;
+    if (awaitReply && m_replyTimeout > 0)
+        m_replyTimer.start(m_replyTimeout);
+    else
+        m_replyTimer.stop();
+    return true;
+}
+
+bool mtc::sendPathRequest(const char *requestCode, const QString &remotePath, bool awaitReply)
+{
+    const QByteArray path = pelmex::encodeText(toRemotePath(remotePath), m_codePage);
+    if (path.size() > qsizetype(wire::kPathFieldSize))
+        return false;
+    return sendFrame(wire::buildPathRequest(requestCode, std::string_view(path.constData(), size_t(path.size()))),
+                     awaitReply);
+}
+
+void mtc::sendLoginRequest()
+{
+    const QByteArray user = pelmex::encodeText(m_userName, m_codePage);
+    const QByteArray password = pelmex::encodeText(m_password, m_codePage);
+    sendFrame(wire::buildLoginRequest(std::string_view(user.constData(), size_t(user.size())),
+                                      std::string_view(password.constData(), size_t(password.size()))),
+              true);
+}
+
+void mtc::onConnected()
+{
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    sendLoginRequest();
+}
+
+void mtc::onReadyRead()
+{
+    // A host may show a modal box from inside a signal; bytes that arrive meanwhile wait in the
+    // socket until the frame being handled is done.
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    while (m_socket.bytesAvailable() > 0) {
+        const QByteArray arrival = m_socket.readAll();
+        const wire::ScanResult result = m_scanner.feed(
+            reinterpret_cast<const std::uint8_t *>(arrival.constData()), size_t(arrival.size()),
+            [this](const wire::Bytes &frame) { return dispatchFrame(frame); });
+        if (result.status == wire::ScanStatus::FrameTooLong || result.status == wire::ScanStatus::ArrivalTooLarge)
+            m_log.error(int(result.status), result.step,
+                        QString::fromStdString(wire::scanStatusText(result.status)));
+    }
+    m_scanning = false;
+}
+
+void mtc::reportLinkError(int number, const QString &description)
+{
+    closeLink();
+    m_log.link(number, description);
+    emit loginErr(QString::number(number), description);
+}
+
+void mtc::onSocketError(QAbstractSocket::SocketError error)
+{
+    // The exchange closing the link is no error while nobody waits for it; while a reply is
+    // awaited it is the end of that operation.
+    if (error == QAbstractSocket::RemoteHostClosedError && !m_awaitingReply) {
+        closeLink();
+        return;
+    }
+    reportLinkError(int(error), m_socket.errorString());
+}
+
+void mtc::onReplyTimeout()
+{
+    if (!m_awaitingReply)
+        return;
+    reportLinkError(kTimeoutErrorNumber, tr("No reply from the exchange within %1 ms").arg(m_replyTimeout));
+}
+
+// --- methods ---
+
+void mtc::login(const QString &sUserName, const QString &sPassword)
+{
+    if (!sUserName.isEmpty())
+        setUserName(sUserName);
+    if (!sPassword.isEmpty())
+        setPassword(sPassword);
+    if (isConnected()) {
+        sendLoginRequest();
+        return;
+    }
+    closeLink();
+    m_awaitingReply = true;
+    if (m_replyTimeout > 0)
+        m_replyTimer.start(m_replyTimeout);
+    m_socket.connectToHost(m_remoteHostIP, quint16(m_remotePort));
+}
+
+void mtc::getFile(const QString &remoteFileName, const QString &localFileName)
+{
+    const QString title = QStringLiteral("文件下载");
+    if (!remoteFileName.isEmpty())
+        setGetRemoteFile(remoteFileName);
+    if (!localFileName.isEmpty())
+        setGetLocalFile(localFileName);
+
+    if (fileNamePart(m_getLocalFile).isEmpty()) {
+        emit notice(title, QStringLiteral("下载目标文件不能为空"));
+        return;
+    }
+    if (fileNamePart(m_getRemoteFile).isEmpty()) {
+        emit notice(title, QStringLiteral("下载源文件不能为空"));
+        return;
+    }
+    const QString folder = directoryPart(m_getLocalFile);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        emit notice(title, QStringLiteral("路径") + folder + QStringLiteral("不存在："));
+        return;
+    }
+    if (!isConnected()) {
+        closeLink();
+        emit notice(title, QStringLiteral("未登录远程交换机，不能下载文件!"));
+        return;
+    }
+    if (pelmex::encodeText(toRemotePath(m_getRemoteFile), m_codePage).size() > qsizetype(wire::kPathFieldSize)) {
+        emit getFileErr(m_getRemoteFile, QString::number(EINVAL), invalidArgumentText());
+        return;
+    }
+    m_log.link(0, QStringLiteral("开始文件下载") + m_getRemoteFile);
+    sendPathRequest("6000", m_getRemoteFile, true);
+}
+
+void mtc::putFile(const QString &localFileName, const QString &remoteFileName)
+{
+    const QString title = QStringLiteral("文件上传");
+    if (!localFileName.isEmpty())
+        setPutlocalFile(localFileName);
+    if (!remoteFileName.isEmpty())
+        setPutRemoteFile(remoteFileName);
+
+    if (!QFileInfo(toLocalPath(m_putlocalFile)).isFile()) {
+        m_log.link(0, QStringLiteral("开始上传文件错误") + m_putlocalFile);
+        emit putFileErr(m_putlocalFile, QStringLiteral("0"), QString());
+        return;
+    }
+    if (fileNamePart(m_putlocalFile).isEmpty()) {
+        emit notice(title, QStringLiteral("上传文件不允许为空"));
+        return;
+    }
+    if (directoryPart(m_putlocalFile).isEmpty()) {
+        emit notice(title, QStringLiteral("目录") + QStringLiteral("不存在!"));
+        return;
+    }
+    const QString remoteName = fileNamePart(m_putRemoteFile);
+    if (remoteName.isEmpty()) {
+        emit notice(title, QStringLiteral("远程文件不允许为空"));
+        return;
+    }
+    if (remoteName.size() >= 13) {
+        emit notice(title, QStringLiteral("上传文件名太长"));
+        return;
+    }
+    if (!isConnected()) {
+        closeLink();
+        emit notice(title, QStringLiteral("未登录远程交换机，不能上送文件!"));
+        return;
+    }
+    if (pelmex::encodeText(toRemotePath(m_putRemoteFile), m_codePage).size() > qsizetype(wire::kPathFieldSize)) {
+        emit putFileErr(m_putlocalFile, QString::number(EINVAL), invalidArgumentText());
+        return;
+    }
+    m_log.link(0, QStringLiteral("开始上传文件") + m_putlocalFile);
+    sendPathRequest("4000", m_putRemoteFile, true);
+}
+
+void mtc::logout()
+{
+    closeLink();
+}
+
+void mtc::reboot()
+{
+    if (!isConnected()) {
+        emit notice(QStringLiteral("远程重启"), QStringLiteral("未登录远程交换机，不能重新启动"));
+        return;
+    }
+    sendFrame(wire::buildRebootRequest(), false);
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+// The device-link control: owns the one TCP link to the exchange, logs in, fetches and sends
+// single files, reboots the exchange, and reports each outcome as a signal. Everything happens
+// on the thread the control lives on; a method sends its first frame and returns, the replies
+// drive the rest. Handlers may call the control's methods again from inside its signals.
+//
+// Messages the control has for the user (refusals before anything is sent) come as
+// notice(title, text); the host shows them as warning boxes. Such a refusal raises no other signal.
+
+#include "devicelink/LinkLog.h"
+#include "devicelink/pelmex_global.h"
+#include "devicelink/wire/FrameScanner.h"
+
+#include <QList>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <memory>
+
+class QSaveFile;
+
+namespace taroba::wire {
+struct Reply;
+}
+
+class PELMEX_EXPORT mtc : public QObject
+{
+    Q_OBJECT
+    // Appearance: stored and persisted only.
+    Q_PROPERTY(int BackColor READ backColor WRITE setBackColor)
+    Q_PROPERTY(int ForeColor READ foreColor WRITE setForeColor)
+    Q_PROPERTY(bool Enabled READ enabled WRITE setEnabled)
+    Q_PROPERTY(QString Font READ font WRITE setFont) // font description; empty: the host's font
+    Q_PROPERTY(short BackStyle READ backStyle WRITE setBackStyle)
+    Q_PROPERTY(short BorderStyle READ borderStyle WRITE setBorderStyle)
+    // The link.
+    Q_PROPERTY(QString userName READ userName WRITE setUserName)
+    Q_PROPERTY(QString password READ password WRITE setPassword)
+    Q_PROPERTY(short fileHand READ fileHand WRITE setFileHand DESIGNABLE false)
+    Q_PROPERTY(QString remoteHostIP READ remoteHostIP WRITE setRemoteHostIP)
+    Q_PROPERTY(int remotePort READ remotePort WRITE setRemotePort)
+    Q_PROPERTY(QString getRemoteFile READ getRemoteFile WRITE setGetRemoteFile)
+    Q_PROPERTY(QString getLocalFile READ getLocalFile WRITE setGetLocalFile)
+    Q_PROPERTY(QString putlocalFile READ putlocalFile WRITE setPutlocalFile)
+    Q_PROPERTY(QString putRemoteFile READ putRemoteFile WRITE setPutRemoteFile)
+    // Run-time settings of this implementation (not persisted).
+    Q_PROPERTY(int replyTimeout READ replyTimeout WRITE setReplyTimeout) // ms without a reply; 0: wait forever
+    Q_PROPERTY(QString logFolder READ logFolder WRITE setLogFolder)      // empty: beside libPelmex.so
+    Q_PROPERTY(QString codePage READ codePage WRITE setCodePage)         // 8-bit text on the wire and in the logs
+
+public:
+    static constexpr int kDefaultPort = 5003;
+    static constexpr int kDefaultReplyTimeout = 30000;
+    // Status reported as the socket error number when the exchange stops answering.
+    static constexpr int kTimeoutErrorNumber = int(QAbstractSocket::SocketTimeoutError);
+
+    explicit mtc(QObject *parent = nullptr);
+    ~mtc() override;
+
+    // The password a new control starts with: key "mtc/password" of ini/pelmex.ini beside the library.
+    static QString defaultPassword();
+
+    // Property bag of a host form. Every persisted property under its own name; missing keys load
+    // their defaults. The password is never put into the bag.
+    QVariantMap saveProperties() const;
+    void loadProperties(const QVariantMap &bag);
+
+    int backColor() const { return m_backColor; }
+    void setBackColor(int v);
+    int foreColor() const { return m_foreColor; }
+    void setForeColor(int v);
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool v);
+    QString font() const { return m_font; }
+    void setFont(const QString &v);
+    short backStyle() const { return m_backStyle; }
+    void setBackStyle(short v);
+    short borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(short v);
+    QString userName() const { return m_userName; }
+    void setUserName(const QString &v);
+    QString password() const { return m_password; }
+    void setPassword(const QString &v);
+    short fileHand() const { return m_fileHand; }
+    void setFileHand(short v);
+    QString remoteHostIP() const { return m_remoteHostIP; }
+    void setRemoteHostIP(const QString &v);
+    int remotePort() const { return m_remotePort; }
+    void setRemotePort(int v);
+    QString getRemoteFile() const { return m_getRemoteFile; }
+    void setGetRemoteFile(const QString &v);
+    QString getLocalFile() const { return m_getLocalFile; }
+    void setGetLocalFile(const QString &v);
+    QString putlocalFile() const { return m_putlocalFile; }
+    void setPutlocalFile(const QString &v);
+    QString putRemoteFile() const { return m_putRemoteFile; }
+    void setPutRemoteFile(const QString &v);
+    int replyTimeout() const { return m_replyTimeout; }
+    void setReplyTimeout(int ms);
+    QString logFolder() const { return m_log.folder(); }
+    void setLogFolder(const QString &folder) { m_log.setFolder(folder); }
+    QString codePage() const { return m_codePage; }
+    void setCodePage(const QString &codePage);
+
+    bool isConnected() const;
+
+public slots:
+    // Empty arguments keep the stored properties; non-empty ones are stored first.
+    void login(const QString &sUserName = QString(), const QString &sPassword = QString());
+    void getFile(const QString &remoteFileName = QString(), const QString &localFileName = QString());
+    void putFile(const QString &localFileName = QString(), const QString &remoteFileName = QString());
+    void logout();
+    void reboot();
+
+signals:
+    void getFileOK(const QString &sFileName);
+    void putFileOK(const QString &sFileName);
+    void loginOK();
+    void loginErr(const QString &errCode, const QString &errDesc);
+    void getFileErr(const QString &sFileName, const QString &errCode, const QString &errDesc);
+    void putFileErr(const QString &sFileName, const QString &errCode, const QString &errDesc);
+    // A message box of the control: a warning with this title and text.
+    void notice(const QString &title, const QString &text);
+    // A property was set: the host may save its form.
+    void propertyChanged(const QString &name);
+
+private:
+    void store(QString &member, const QString &value, const char *name);
+
+    // Link
+    void closeLink();
+    bool sendFrame(taroba::wire::Bytes frame, bool awaitReply);
+    bool sendPathRequest(const char *requestCode, const QString &remotePath, bool awaitReply);
+    void sendLoginRequest();
+    void onConnected();
+    void onReadyRead();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onReplyTimeout();
+    void reportLinkError(int number, const QString &description);
+
+    // Replies (mtc_session.cpp)
+    bool dispatchFrame(const taroba::wire::Bytes &frame);
+    bool handleLoginReply(int resultCode);
+    bool handleCommandReply(const taroba::wire::Reply &reply);
+    bool handleSessionReply(int status);
+    bool handleDownloadStartReply(int status);
+    bool handleDataBlock(const taroba::wire::Reply &reply);
+    bool handleDownloadNextReply(int status);
+    bool handleUploadStartReply(int status);
+    bool handleUploadBlockReply(int status);
+    bool handleUploadEndReply(int status);
+    bool handlingFailed(const QString &description);
+    bool openDownload();
+    void discardDownload();
+    bool sendBlock(int index);
+
+    int m_backColor = 0;
+    int m_foreColor = 0;
+    bool m_enabled = false;
+    QString m_font;
+    short m_backStyle = 0;
+    short m_borderStyle = 0;
+    QString m_userName;
+    QString m_password;
+    short m_fileHand = 0;
+    QString m_remoteHostIP;
+    int m_remotePort = kDefaultPort;
+    QString m_getRemoteFile;
+    QString m_getLocalFile;
+    QString m_putlocalFile;
+    QString m_putRemoteFile;
+    int m_replyTimeout = kDefaultReplyTimeout;
+    QString m_codePage;
+
+    pelmex::LinkLog m_log;
+    QTcpSocket m_socket;
+    QTimer m_replyTimer;
+    bool m_awaitingReply = false;
+    bool m_scanning = false;
+    taroba::wire::FrameScanner m_scanner;
+    std::unique_ptr<QSaveFile> m_download;
+    short m_lastHandle = 0;
+    QList<QByteArray> m_blocks;
+    int m_blockIndex = 0;
+};
