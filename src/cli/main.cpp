@@ -1,1 +1,12 @@
-int main() { return 0; }
+#include "cli/CommandLine.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("taroba"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAROBA_VERSION));
+    taroba::cli::CommandLine commandLine;
+    return commandLine.run(QCoreApplication::arguments());
+}

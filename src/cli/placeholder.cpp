@@ -1,1 +1,0 @@
-namespace taroba { int cliPlaceholder() { return 0; } }
