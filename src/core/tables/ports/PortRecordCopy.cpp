@@ -1,0 +1,134 @@
+#include "core/tables/ports/PortRecordCopy.h"
+
+#include "core/base/Prompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/ports/PortTable.h"
+
+#include <limits>
+
+namespace taroba {
+
+using namespace PortCatalogue;
+
+bool BatchFillParameters::readNumber(const QString &text, qint64 *value)
+{
+    return readDecimal(text, value);
+}
+
+void PortRecordCopy::TP_RecCopy_N1Click(int row)
+{
+    m_copied = m_table.ReadPortRecord(row);
+    m_hasCopy = true;
+}
+
+void PortRecordCopy::TP_RecV_N2Click(const QList<int> &rows)
+{
+    for (int row : rows) {
+        m_copied.values[2].clear();
+        m_table.WritePortRecord(m_copied, row);
+        m_table.ApplyPortType(row, m_copied.typeName());
+    }
+}
+
+bool PortRecordCopy::N4Click(const QList<int> &rows)
+{
+    const int answer = m_table.prompter().ask(Prompter::Icon::Information, Prompter::Yes | Prompter::No,
+                                              m_table.pack().text(630));
+    if (answer == Prompter::No)
+        return false;
+    for (int row : rows) {
+        m_table.WritePortRecord(TTP_Port_Type(), row);
+        m_table.ApplyPortType(row, QString());
+    }
+    return true;
+}
+
+BatchDialogPresets PortRecordCopy::TP_RecVAutoNum_N9Click(int row) const
+{
+    const TTP_Port_Type record = m_table.ReadPortRecord(row);
+    BatchDialogPresets presets;
+    presets.firstPort = record.portNumber().toInt();
+    presets.lastPort = presets.firstPort;
+    presets.firstNumber = record.telephoneNumber();
+    return presets;
+}
+
+QList<BatchFieldEntry> PortRecordCopy::batchFieldEntries() const
+{
+    QList<BatchFieldEntry> entries;
+    const StringGrid &grid = m_table.grid();
+    for (int column = 3; column < grid.columnCountAll(); ++column)
+        entries.append({column, grid.cell(0, column)});
+    return entries;
+}
+
+BatchFillResult PortRecordCopy::Confirm_TeButtonClick(const BatchFillParameters &p)
+{
+    BatchFillResult result;
+    if (p.lastPort < p.firstPort) {
+        result.outcome = BatchFillResult::Outcome::NothingToDo;
+        return result;
+    }
+    // The table holds ports 1 to 1024 only; a range reaching beyond it is refused as a whole.
+    for (int port : {p.firstPort, p.lastPort}) {
+        if (!isPortRange(port)) {
+            m_table.prompter().warn(m_table.pack().text(139) + QStringLiteral(": ") + QString::number(port));
+            result.outcome = BatchFillResult::Outcome::Refused;
+            return result;
+        }
+    }
+    const int increment = p.increment;
+    const int telColumn = m_table.columnOf(2);
+    qint64 number = p.firstNumber;
+    auto advance = [&]() {
+        if (increment > 0 && number > std::numeric_limits<qint64>::max() - increment)
+            return false;
+        number += increment;
+        return true;
+    };
+
+    for (int port = p.firstPort; port <= p.lastPort; ++port) {
+        TTP_Port_Type work = m_copied;
+        work.values[2] = QString::number(number);
+        if (p.autoNumber) {
+            while (const int other = m_table.conflictingPort(work.telephoneNumber())) {
+                if (p.policy == BatchFillParameters::DuplicatePolicy::Pause) {
+                    m_table.prompter().plain(QStringLiteral("自动编号时号码重复！端口号:%1,号码:%2")
+                                                 .arg(QString::number(other), work.telephoneNumber()));
+                    result.outcome = BatchFillResult::Outcome::Paused;
+                    result.conflictPort = other;
+                    result.conflictNumber = work.telephoneNumber();
+                    return result;
+                }
+                if (increment <= 0 || !advance()) {
+                    result.outcome = BatchFillResult::Outcome::Refused;
+                    return result;
+                }
+                work.values[2] = QString::number(number);
+            }
+        }
+
+        const int row = port;
+        QStringList cells = m_table.grid().rowCells(row);
+        while (cells.size() < ColumnCount)
+            cells << QString();
+        cells[1] = work.typeName();
+        if (p.autoNumber && telColumn >= 0)
+            cells[telColumn] = work.telephoneNumber();
+        for (int id : fieldIds()) {
+            const int column = m_table.columnOf(id);
+            if (column >= 3 && p.copyColumn.value(column, false))
+                cells[column] = work.field(id);
+        }
+        m_table.grid().setRowCells(row, cells);
+        m_table.ApplyPortType(row, work.typeName());
+        ++result.portsFilled;
+        if (!advance() && port < p.lastPort) {
+            result.outcome = BatchFillResult::Outcome::Refused;
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace taroba

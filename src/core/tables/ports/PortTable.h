@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/tables/grid/StringGrid.h"
+#include "core/tables/grid/TableRules.h"
+#include "core/tables/ports/PortCatalogue.h"
+#include "core/tables/ports/TTP_Port_Type.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class QIODevice;
+
+namespace taroba {
+
+class Prompter;
+class PortNameTables;
+class TLanguage_Pack;
+
+// The port table: 1024 port records in a grid of 34 columns (row 0 the titles, row n port n), the
+// cell locks of the fields that do not apply to a port's type, and every editing rule of the grid.
+// Rows are all-rows indexes throughout, so a filtered view never sends a record to another port.
+class PortTable : public QObject, public TableRules
+{
+    Q_OBJECT
+public:
+    PortTable(const TLanguage_Pack &pack, const PortNameTables &names, Prompter &prompter,
+              QObject *parent = nullptr);
+
+    StringGrid &grid() override { return m_grid; }
+    const StringGrid &grid() const { return m_grid; }
+    const TLanguage_Pack &pack() const { return m_pack; }
+    const PortNameTables &names() const { return m_names; }
+    Prompter &prompter() const { return m_prompter; }
+
+    // Set-up: size, titles, port numbers, column binding, filter list, widths. Run once.
+    void TPinit_ButtonClick();
+    // After a language change: titles and filter entries anew; binding and cells stay.
+    void RetitlePortGrid();
+
+    // Column of a field id as bound at set-up (ids 1 and 4 are always columns 0 and 1); -1 for none.
+    int columnOf(int id) const;
+    // Field id of a column, or -1 when no field binds to it.
+    int idOfColumn(int column) const;
+    // Ids whose binding the pack's texts got wrong: unbound (other than id 5), bound to the column
+    // of another id, or bound away from the column the program fixes for them.
+    QList<int> bindingProblems() const;
+
+    int typeIndexOfName(const QString &name) const; // -1 when not a display name
+    int typeIndexOfRow(int row) const;
+
+    TTP_Port_Type ReadPortRecord(int row) const;
+    void WritePortRecord(const TTP_Port_Type &record, int row);
+    void ApplyPortType(int row, const QString &typeName);
+    bool isLocked(int port, int column) const;
+
+    // Editing rules asked by the view.
+    bool mayEdit(int row, int column) const override;
+    CellEditor editorFor(int row, int column) const override;
+    CellVerdict validate(int row, int column, const QString &value) override;
+    void committed(int row, int column) override;
+    void currentCellChanged(int row, int column) override;
+    CellColour colour(int row, int column) const override;
+
+    // A type picked from the type list: locks, then a fresh record of the type's defaults.
+    void AdvStringGrid1ComboChange(int row, const QString &typeName);
+    TTP_Port_Type typeDefaults(int typeIndex) const;
+    // Titles that follow the type of the row being entered.
+    void AdvStringGrid1CellChanging(int row);
+    // The four current-port label texts (title ":" text of columns 0, 1, 2 and 4).
+    QStringList currentPortInfo(int row) const;
+    bool gainWarningPending() const { return m_gainWarningPending; }
+    // Telephone numbers: the first port other than exceptRow whose non-empty number equals
+    // number or begins with it or starts it; 0 when none.
+    int conflictingPort(const QString &number, int exceptRow = -1) const;
+
+    // Type filter: entry 0 all types, 1 ports without type, then types 1 to 17.
+    QStringList typeFilterEntries() const;
+    int typeFilterIndex() const { return m_filterIndex; }
+    void portType_TeSComboBoxChange(int index);
+
+    // The port table file. Loading reports through the prompter and returns false when the file
+    // could not be read or a bad value stopped the load.
+    bool LoadPortTable(const QString &path);
+    bool LoadPortTable(QIODevice &device, const QString &path);
+    QStringList ExportPortTable() const;
+    bool writePortTable(QIODevice &device, QString *error = nullptr) const;
+    bool SavePortTable(const QString &path, QString *error = nullptr) const; // atomic
+
+    // Lets the caller run pending events while a file loads (after every loaded line).
+    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+    void yieldNow() const
+    {
+        if (m_yield)
+            m_yield();
+    }
+
+Q_SIGNALS:
+    void typeFilterIndexChanged(int index);
+    void currentPortInfoChanged(const QStringList &labels);
+    // Locks of the row changed: its colours need painting again.
+    void rowAppearanceChanged(int row);
+
+private:
+    void setTitle(int id, const QString &text);
+    static quint64 bit(int column) { return quint64(1) << column; }
+
+    const TLanguage_Pack &m_pack;
+    const PortNameTables &m_names;
+    Prompter &m_prompter;
+    StringGrid m_grid;
+    std::array<int, PortCatalogue::FieldIdCount> m_columnOfId;
+    std::array<int, PortCatalogue::ColumnCount> m_idOfColumn;
+    std::array<quint64, PortCatalogue::RowCount> m_locks{}; // bit c: column c locked, by port
+    mutable bool m_gainWarningPending = true;
+    int m_filterIndex = 0;
+    int m_infoRow = -1;
+    std::function<void()> m_yield;
+};
+
+} // namespace taroba
