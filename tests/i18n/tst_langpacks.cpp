@@ -2,7 +2,10 @@
 // the program names exists, texts that code compares or binds by wording agree, lists whose entries
 // are found by their text have no twins, and format texts carry the placeholders the code fills.
 
+#include "core/base/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/ports/PortNameTables.h"
+#include "core/tables/ports/PortTable.h"
 #include "i18n/RequiredTextNumbers.h"
 
 #include <QDirIterator>
@@ -195,6 +198,8 @@ private slots:
 
     void portFieldsBindToTheirColumns_data() { addPackRows(); }
     void portFieldsBindToTheirColumns();
+    void portTableBindsAsIntended_data() { addPackRows(); }
+    void portTableBindsAsIntended();
     void portTitlesAreCsvSafe_data() { addPackRows(); }
     void portTitlesAreCsvSafe();
     void codedFieldsAgree_data();
@@ -389,6 +394,24 @@ void TstLangPacks::portFieldsBindToTheirColumns()
         QVERIFY2(pack().text(key) == headers[columnOf[id]],
                  qPrintable(QStringLiteral("str_%1 does not restore the header of field %2").arg(key).arg(id)));
     }
+}
+
+void TstLangPacks::portTableBindsAsIntended()
+{
+    // The same binding, made by the port table itself from the name tables it fills.
+    taroba::PortNameTables names;
+    names.FillNameTables(pack());
+    names.FillValueLists(pack());
+    taroba::RecordingPrompter prompter;
+    taroba::PortTable table(pack(), names, prompter);
+    table.TPinit_ButtonClick();
+
+    QCOMPARE(names.columnTitles.size(), int(PortColumnHeaders.size()));
+    for (int c = 0; c < names.columnTitles.size(); ++c)
+        QCOMPARE(names.columnTitles[c], entryText(pack(), PortColumnHeaders[c]));
+    QVERIFY2(table.bindingProblems().isEmpty(), "the port table reports fields bound to the wrong column");
+    for (const PortField &f : PortFields)
+        QCOMPARE(table.columnOf(f.id), f.column);
 }
 
 void TstLangPacks::portTitlesAreCsvSafe()
