@@ -47,6 +47,14 @@ mtc::mtc(QObject *parent)
     connect(&m_socket, &QTcpSocket::readyRead, this, &mtc::onReadyRead);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &mtc::onSocketError);
     connect(&m_socket, &QTcpSocket::disconnected, this, &mtc::closeLink);
+    // An operation ends with its event. Connected first, so a host that starts the next operation
+    // from inside the event finds the wait already over.
+    connect(this, &mtc::loginOK, this, &mtc::endWait);
+    connect(this, &mtc::loginErr, this, &mtc::endWait);
+    connect(this, &mtc::getFileOK, this, &mtc::endWait);
+    connect(this, &mtc::getFileErr, this, &mtc::endWait);
+    connect(this, &mtc::putFileOK, this, &mtc::endWait);
+    connect(this, &mtc::putFileErr, this, &mtc::endWait);
 }
 
 mtc::~mtc()
@@ -149,10 +157,15 @@ bool mtc::isConnected() const
     return m_socket.state() == QAbstractSocket::ConnectedState;
 }
 
-void mtc::closeLink()
+void mtc::endWait()
 {
     m_replyTimer.stop();
     m_awaitingReply = false;
+}
+
+void mtc::closeLink()
+{
+    endWait();
     m_socket.abort();
     m_scanner.reset();
     discardDownload();

@@ -131,6 +131,7 @@ private:
     void store(QString &member, const QString &value, const char *name);
 
     // Link
+    void endWait();
     void closeLink();
     bool sendFrame(taroba::wire::Bytes frame, bool awaitReply);
     bool sendPathRequest(const char *requestCode, const QString &remotePath, bool awaitReply);

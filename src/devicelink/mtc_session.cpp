@@ -28,11 +28,6 @@ bool mtc::dispatchFrame(const wire::Bytes &frame)
 {
     wire::Reply reply;
     const wire::ReplyError error = wire::parseReply(frame, reply);
-    if (reply.frameType == wire::LoginFrame || reply.frameType == wire::CommandFrame) {
-        // The exchange answered: whatever it said, it is alive.
-        m_awaitingReply = false;
-        m_replyTimer.stop();
-    }
     if (error != wire::ReplyError::None)
         return handlingFailed(QString::fromStdString(wire::replyErrorText(error)));
 
@@ -258,6 +253,7 @@ bool mtc::handleUploadStartReply(int status)
             emit notice(QStringLiteral("文件分割错误"), QStringLiteral("错误：[") + QString::number(split.errorNumber)
                             + QStringLiteral("]") + split.errorText + QStringLiteral("\r\n文件：") + local);
         if (m_blocks.isEmpty()) {
+            endWait();
             emit notice(QString(), QStringLiteral("源文件不存在或文件长度为0 (") + local + QStringLiteral(")"));
             return true;
         }
