@@ -37,6 +37,8 @@ SimSession::SimSession(QTcpSocket *socket, ExchangeSim *sim)
     , m_sim(sim)
 {
     socket->setParent(this);
+    // Replies are small and strictly one per request: send each at once.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     connect(socket, &QTcpSocket::readyRead, this, &SimSession::readArrival);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
