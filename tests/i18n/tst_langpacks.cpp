@@ -8,6 +8,7 @@
 #include "core/tables/ports/PortTable.h"
 #include "i18n/RequiredTextNumbers.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -149,6 +150,40 @@ const NamedList DistinctLists[] = {
     {"direct trunk", {212, 213}},
 };
 
+// A field stored as a code: each entry the editor offers, put into a port of the given type, must
+// come back as the same text after the port table is written and read again.
+struct StoredChoice {
+    const char *name;
+    int type;
+    int id;
+    Entries entries;
+};
+const StoredChoice StoredChoices[] = {
+    {"id 6 RADIOM service type", 13, 6, {808, 809, 810, 811}},
+    {"id 11", 1, 11, {411, 412, 865}},
+    {"id 13 call mode", 1, 13, {163, 164, 165, 166, 167, 168, 757, 780}},
+    {"id 13 trunk direction", 9, 13, {171, 172, 173, "DID", "ACD", 174, "DDID", "VPN", 774}},
+    {"id 13 DSL type", 8, 13, {175, 176}},
+    {"id 13 RADIOB send mode", 12, 13, {792, 793, 794, 795, 796, 797, "8-VPN", 798}},
+    {"id 13 RADIOM send mode", 13, 13, {788, 789, 790, 791}},
+    {"id 13 clock mode", 15, 13, {828, 829}},
+    {"id 17", 4, 17, {413, 414}},
+    {"id 20", 1, 20, {415, 416}},
+    {"id 22", 5, 22, {169, 170}},
+    {"id 23", 1, 23, {417, 418, 419}},
+    {"id 23 RADIOM", 13, 23, {832, 833, 834, 835}},
+    {"id 24", 1, 24, {420, 421}},
+    {"id 25", 1, 25, {422, 423}},
+    {"id 26", 1, 26, {813, 814}},
+    {"id 30", 1, 30, {424, 425, 426}},
+    {"id 35", 1, 35, {427, 428}},
+    {"id 38", 1, 38, {764, 765, 766, 767}},
+    {"id 39", 1, 39, {768, 769, 770, 771}},
+    {"id 41", 1, 41, {427, 428}},
+    {"id 42", 13, 42, {427, 428}},
+    {"id 43", 1, 43, {411, 412}},
+};
+
 // Texts the code fills with arguments, and the placeholders each must hold, in order.
 const std::pair<int, const char *> FormatTexts[] = {
     {436, "%s"}, {473, "%s"}, {484, "%s"}, {492, "%s"}, {493, "%s"}, {494, "%s"},
@@ -204,6 +239,8 @@ private slots:
     void portTitlesAreCsvSafe();
     void codedFieldsAgree_data();
     void codedFieldsAgree();
+    void choicesSurviveSaveAndLoad_data();
+    void choicesSurviveSaveAndLoad();
     void sameTexts_data();
     void sameTexts();
     void listEntriesDiffer_data();
@@ -457,6 +494,52 @@ void TstLangPacks::codedFieldsAgree()
     }
     for (const int n : f.defaults)
         QVERIFY2(editor.contains(pack().text(n)), qPrintable(QStringLiteral("default str_%1 is no editor entry").arg(n)));
+}
+
+void TstLangPacks::choicesSurviveSaveAndLoad_data()
+{
+    QTest::addColumn<int>("packIndex");
+    QTest::addColumn<int>("choice");
+    for (int i = 0; i < PackCount; ++i)
+        for (int c = 0; c < int(std::size(StoredChoices)); ++c)
+            QTest::addRow("%s: %s", Packs[i].name, StoredChoices[c].name) << i << c;
+}
+
+void TstLangPacks::choicesSurviveSaveAndLoad()
+{
+    QFETCH(int, choice);
+    const StoredChoice &c = StoredChoices[choice];
+    taroba::PortNameTables names;
+    names.FillNameTables(pack());
+    names.FillValueLists(pack());
+    taroba::RecordingPrompter prompter;
+    taroba::PortTable written(pack(), names, prompter);
+    written.TPinit_ButtonClick();
+    const QString typeName = names.typeNames.value(c.type);
+    const int column = written.columnOf(c.id);
+    QVERIFY(column >= 2);
+
+    // One port per entry; extensions and trunks need a number to be written at all.
+    for (int i = 0; i < int(c.entries.size()); ++i) {
+        const int port = i + 1;
+        written.grid().setCell(port, 1, typeName);
+        written.AdvStringGrid1ComboChange(port, typeName);
+        QVERIFY(!written.isLocked(port, column));
+        written.grid().setCell(port, 2, QStringLiteral("8%1").arg(port, 3, 10, QLatin1Char('0')));
+        written.grid().setCell(port, column, entryText(pack(), c.entries[i]));
+    }
+    QBuffer file;
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(written.writePortTable(file));
+    file.close();
+
+    taroba::PortTable loaded(pack(), names, prompter);
+    loaded.TPinit_ButtonClick();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(loaded.LoadPortTable(file, QStringLiteral("TP.csv")));
+    QCOMPARE(prompter.texts(), QStringList());
+    for (int i = 0; i < int(c.entries.size()); ++i)
+        QCOMPARE(loaded.grid().cell(i + 1, column), entryText(pack(), c.entries[i]));
 }
 
 void TstLangPacks::sameTexts_data()
