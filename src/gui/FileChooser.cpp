@@ -1,0 +1,33 @@
+#include "gui/FileChooser.h"
+
+#include "gui/textmap/TextMap.h"
+
+#include <QFileDialog>
+
+namespace taroba {
+
+FileChooser::FileChooser(const QString &name, Mode mode, QObject *parent)
+    : QObject(parent), m_mode(mode)
+{
+    setObjectName(name);
+}
+
+QStringList FileChooser::nameFilters() const
+{
+    return TextMap::toNameFilters(m_filter);
+}
+
+QString FileChooser::choose(QWidget *parent, const QString &startFolder) const
+{
+    QFileDialog dialog(parent, m_title, startFolder);
+    dialog.setAcceptMode(m_mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(m_mode == Mode::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = nameFilters();
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace taroba

@@ -1,0 +1,393 @@
+#include "gui/TMain_Form.h"
+
+#include "core/base/ProfileIni.h"
+#include "core/base/Prompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "gui/FileChooser.h"
+#include "gui/textmap/InterfaceLanguage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace taroba {
+
+const QString TMain_Form::BaseCaption = QStringLiteral("RIZ AVE ver:2.73 2010/09/15");
+
+namespace {
+
+// Pages in order: object name, design caption, working page (holds hidden fields, never shown).
+struct PageSpec {
+    const char *name;
+    const char *caption;
+    bool working;
+};
+
+constexpr PageSpec Pages[] = {
+    {"TeTabSheet1", "端口维护", false},
+    {"TeTabSheet2", "功能表维护", false},
+    {"TeTabSheet3", "路由表维护", false},
+    {"TeTabSheet_RadioRoute", "无线路由表维护", false},
+    {"TeTabSheet7", "服务等级维护", false},
+    {"TeTabSheet_Skip", "服务等级跳转表", false},
+    {"TeTabSheet4", "端口维护_temp", true},
+    {"TeTabSheet8", "服务等级表维护_temp", true},
+    {"TeTabSheet10", "前缀码表维护", false},
+    {"TeTabSheet9", "主机设置", false},
+    {"TeTabSheet11", "语音导航配置", false},
+    {"TeTabSheet12", "VPN", false},
+    {"TeTabSheet13", "随身密码", false},
+    {"TeTabSheet5", "功能表维护_temp", true},
+    {"TeTabSheet6", "路由表维护_temp", true},
+};
+
+QString u(const char *text) { return QString::fromUtf8(text); }
+
+} // namespace
+
+TMain_Form::TMain_Form(TLanguage_Pack &pack, const QString &programFolder, ProfileIni &settings,
+                       Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent)
+    , m_pack(pack)
+    , m_programFolder(programFolder)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_language(std::make_unique<InterfaceLanguage>(pack, programFolder, &settings, &prompter))
+{
+    setObjectName(QStringLiteral("TMain_Form"));
+    setWindowTitle(BaseCaption);
+    m_language->addWindow(this);
+
+    buildMenus();
+    buildToolBar();
+    buildPages();
+    buildStatusBar();
+
+    new FileChooser(QStringLiteral("LibImport_openDialog"), FileChooser::Mode::Open, this);
+    new FileChooser(QStringLiteral("LibExport_SaveDialog"), FileChooser::Mode::Save, this);
+    new FileChooser(QStringLiteral("Music_OpenDialog"), FileChooser::Mode::Open, this);
+    new FileChooser(QStringLiteral("TP_TeOpenDialog"), FileChooser::Mode::Open, this);
+    const QString libraryFilter = u("Taroba库文件(*.tzip)|*.tzip");
+    fileChooser(QStringLiteral("LibImport_openDialog"))->setFilter(libraryFilter);
+    fileChooser(QStringLiteral("LibExport_SaveDialog"))->setFilter(libraryFilter);
+    fileChooser(QStringLiteral("Music_OpenDialog"))->setFilter(u("PCM格式音乐文件(*.pcm)|*.pcm"));
+    fileChooser(QStringLiteral("TP_TeOpenDialog"))->setTitle(u("打开基本信息表文件"));
+
+    resize(1000, 700);
+}
+
+TMain_Form::~TMain_Form() = default;
+
+QMenu *TMain_Form::addPopupMenu(const char *name, const QList<QPair<const char *, QString>> &items)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QString::fromLatin1(name));
+    for (const auto &item : items) {
+        QAction *action = menu->addAction(item.second);
+        action->setObjectName(QString::fromLatin1(item.first));
+    }
+    return menu;
+}
+
+void TMain_Form::buildMenus()
+{
+    addPopupMenu("LocalOpenLib_PopupMenu", {{"MenuItem5", u("本地A库")}, {"MenuItem6", u("本地B库")},
+                                            {"MenuItem7", u("本地C库")}, {"MenuItem8", u("本地D库")}});
+    addPopupMenu("LocalBakeupLib_PopupMenu", {{"MenuItem9", u("本地A库")}, {"MenuItem10", u("本地B库")},
+                                              {"MenuItem11", u("本地C库")}, {"MenuItem12", u("本地D库")}});
+    addPopupMenu("downLib_PopupMenu",
+                 {{"A1", u("A库")}, {"B1", u("B库")}, {"C1", u("C库")}, {"D1", u("D库")}});
+    addPopupMenu("upload_PopupMenu", {{"MenuItem1", u("A库")}, {"MenuItem2", u("B库")},
+                                      {"MenuItem3", u("C库")}, {"MenuItem4", u("D库")}});
+    addPopupMenu("PopupMenu_Lang", {{"N7", u("中文简体")}, {"N8", u("英语")}, {"N_Lan_Big5", u("中文繁体")}});
+    addPopupMenu("Lib_PopupMenu", {{"N1", QString()}, {"N2", QString()}, {"N3", QString()}});
+    // Context menus of the grids; their pages attach them and connect the items.
+    addPopupMenu("TP_Grid_PopupMenu", {{"TP_RecCopy_N1", u("记录复制")}, {"TP_RecV_N2", u("记录粘贴")},
+                                       {"TP_RecVAutoNum_N9", u("批量记录粘贴(自动编号)")},
+                                       {"N4", u("删除记录")}});
+    addPopupMenu("Srv_PopupMenu", {{"N5", u("删除")}});
+    addPopupMenu("OFC_PopupMenu", {{"N6", u("删除")}});
+
+    const auto connectSlots = [this](const char *menu, const std::function<void(int)> Commands::*command) {
+        const QList<QAction *> actions = popupMenu(QString::fromLatin1(menu))->actions();
+        for (int slot = 0; slot < actions.size(); ++slot)
+            connect(actions.at(slot), &QAction::triggered, this,
+                    [this, command, slot] { runSlotCommand(m_commands.*command, slot); });
+    };
+    connectSlots("LocalOpenLib_PopupMenu", &Commands::openLocalLibrary);
+    connectSlots("LocalBakeupLib_PopupMenu", &Commands::saveLocalLibrary);
+    connectSlots("downLib_PopupMenu", &Commands::downloadLibrary);
+    connectSlots("upload_PopupMenu", &Commands::uploadLibrary);
+
+    connect(findChild<QAction *>(QStringLiteral("N7")), &QAction::triggered, this, &TMain_Form::N7Click);
+    connect(findChild<QAction *>(QStringLiteral("N8")), &QAction::triggered, this, &TMain_Form::N8Click);
+    connect(findChild<QAction *>(QStringLiteral("N_Lan_Big5")), &QAction::triggered, this,
+            &TMain_Form::N_Lan_Big5Click);
+
+    // Main menu; its texts stay the same in every language.
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = menuBar()->addMenu(u("文件库"));
+    file->setObjectName(QStringLiteral("FileLib_MenuItem"));
+    QAction *open = file->addAction(u("打开目录库"));
+    open->setObjectName(QStringLiteral("N9"));
+    QAction *saveAs = file->addAction(u("另存为目录库"));
+    saveAs->setObjectName(QStringLiteral("test1"));
+    connect(open, &QAction::triggered, this, &TMain_Form::N9Click);
+    connect(saveAs, &QAction::triggered, this, &TMain_Form::test1Click);
+}
+
+QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption, QMenu *menu, bool menuOnClick)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumWidth(64);
+    if (menu) {
+        button->setMenu(menu);
+        // Buttons whose click only opens the menu pop it up at once; the others keep their own click.
+        button->setPopupMode(menuOnClick ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+    }
+    auto *bar = findChild<QToolBar *>(QStringLiteral("Main_ToolBar"));
+    bar->addWidget(button);
+    return button;
+}
+
+void TMain_Form::buildToolBar()
+{
+    auto *bar = addToolBar(QStringLiteral("Main_ToolBar"));
+    bar->setObjectName(QStringLiteral("Main_ToolBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+
+    connect(addToolButton("TeSpeedButton9", u("登录")), &QToolButton::clicked, this,
+            &TMain_Form::TeSpeedButton9Click);
+    connect(addToolButton("TeSpeedButton11", u("重启")), &QToolButton::clicked, this,
+            &TMain_Form::TeSpeedButton11Click);
+    connect(addToolButton("TeSpeedButton10", u("打开库"), popupMenu(QStringLiteral("LocalOpenLib_PopupMenu"))),
+            &QToolButton::clicked, this, &TMain_Form::TeSpeedButton10Click);
+    connect(addToolButton("TeSpeedButton_Savlib", u("保存库"),
+                          popupMenu(QStringLiteral("LocalBakeupLib_PopupMenu"))),
+            &QToolButton::clicked, this, &TMain_Form::TeSpeedButton_SavlibClick);
+    addToolButton("TeSpeedButton6", u("库下载"), popupMenu(QStringLiteral("downLib_PopupMenu")), true);
+    connect(addToolButton("TeSpeedButton7", u("库上传"), popupMenu(QStringLiteral("upload_PopupMenu"))),
+            &QToolButton::clicked, this, &TMain_Form::TeSpeedButton7Click);
+    connect(addToolButton("TeSpeedButton13", u("导出库")), &QToolButton::clicked, this,
+            &TMain_Form::TeSpeedButton13Click);
+    connect(addToolButton("TeSpeedButton14", u("导入库")), &QToolButton::clicked, this,
+            &TMain_Form::TeSpeedButton14Click);
+    connect(addToolButton("TeSpeedButton12", u("上传音乐")), &QToolButton::clicked, this,
+            &TMain_Form::TeSpeedButton12Click);
+    connect(addToolButton("TeSpeedButton1", u("退出")), &QToolButton::clicked, this,
+            &TMain_Form::TeSpeedButton1Click);
+    addToolButton("TeSpeedButton15", u("语言"), popupMenu(QStringLiteral("PopupMenu_Lang")), true);
+
+    // "About" is part of the form but never shown.
+    auto *about = new QToolButton(this);
+    about->setObjectName(QStringLiteral("TeSpeedButton2"));
+    about->setText(u("关于"));
+    about->hide();
+}
+
+void TMain_Form::buildPages()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Main_Client"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 2, 4, 2);
+
+    m_statusLine = new QLabel(QStringLiteral("Welcome!"), central);
+    m_statusLine->setObjectName(QStringLiteral("sysMsg_TeLabel"));
+    layout->addWidget(m_statusLine);
+
+    m_pages = new QTabWidget(central);
+    m_pages->setObjectName(QStringLiteral("TePageControl1"));
+    for (const PageSpec &spec : Pages) {
+        auto *sheet = new QWidget(m_pages);
+        sheet->setObjectName(QString::fromLatin1(spec.name));
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        m_pages->addTab(sheet, u(spec.caption));
+    }
+    // Nothing to show until a library has been opened.
+    m_pages->hide();
+    layout->addWidget(m_pages, 1);
+    layout->addStretch(0);
+    setCentralWidget(central);
+}
+
+void TMain_Form::buildStatusBar()
+{
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("Main_TeStatusBar"));
+    bar->setSizeGripEnabled(false);
+    const int widths[] = {200, 200, 50};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("Main_TeStatusBar_Panel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        bar->addWidget(panel);
+        m_panels << panel;
+    }
+    setStatusBar(bar);
+
+    m_clock = new QTimer(this);
+    m_clock->setObjectName(QStringLiteral("DateTime_Timer"));
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TMain_Form::DateTime_TimerTimer);
+    m_clock->start();
+}
+
+QWidget *TMain_Form::tabSheet(const QString &name) const
+{
+    return m_pages->findChild<QWidget *>(name);
+}
+
+void TMain_Form::setPage(const QString &sheetName, QWidget *page)
+{
+    QWidget *sheet = tabSheet(sheetName);
+    if (!sheet || !page)
+        return;
+    page->setParent(sheet);
+    sheet->layout()->addWidget(page);
+}
+
+void TMain_Form::ShowTablePages()
+{
+    m_pages->show();
+}
+
+QMenu *TMain_Form::popupMenu(const QString &name) const
+{
+    return findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+}
+
+FileChooser *TMain_Form::fileChooser(const QString &name) const
+{
+    return findChild<FileChooser *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QLabel *TMain_Form::statusPanel(int index) const
+{
+    return m_panels.value(index);
+}
+
+void TMain_Form::DateTime_TimerTimer()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1String(" t")); // the time zone does not fit the panel
+    statusPanel(0)->setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                            + locale.toString(now.time(), timeFormat));
+}
+
+void TMain_Form::FormShow()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_language->ChooseFirstLanguage();
+    if (m_commands.initialiseTables)
+        m_commands.initialiseTables();
+    m_pages->setCurrentWidget(tabSheet(QStringLiteral("TeTabSheet1")));
+    if (m_commands.initialiseLaterTables)
+        m_commands.initialiseLaterTables();
+    for (const PageSpec &spec : Pages)
+        if (spec.working)
+            m_pages->setTabVisible(m_pages->indexOf(tabSheet(QString::fromLatin1(spec.name))), false);
+    if (m_commands.createLibraryManager)
+        m_commands.createLibraryManager();
+    if (!m_commandLineLink.trimmed().isEmpty())
+        OpenLinkedLibrary(m_commandLineLink);
+}
+
+void TMain_Form::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        DateTime_TimerTimer();
+        FormShow();
+    }
+}
+
+void TMain_Form::ReceiveLink(const QString &link)
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    if (link.trimmed().isEmpty())
+        return;
+    OpenLinkedLibrary(link);
+}
+
+void TMain_Form::OpenLinkedLibrary(const QString &link)
+{
+    if (QFileInfo(link).isDir()) {
+        if (m_commands.openFolderLibrary && m_commands.openFolderLibrary(link))
+            m_directoryLibraryPath = link;
+        return;
+    }
+    m_prompter.ask(Prompter::Icon::Error, Prompter::Yes, m_pack.text(TextNo(781)) + QLatin1Char(':') + link);
+}
+
+void TMain_Form::closeEvent(QCloseEvent *event)
+{
+    if (m_prompter.ask(Prompter::Icon::Information, Prompter::Yes | Prompter::No, m_pack.text(TextNo(622)))
+        != Prompter::Yes) {
+        event->ignore();
+        return;
+    }
+    if (m_commands.logout)
+        m_commands.logout();
+    if (!m_settings.writeString(QStringLiteral("Sys"), QStringLiteral("Lan"), QString::number(m_pack.languageId)))
+        qWarning("Could not store the language choice: %s", qPrintable(m_settings.lastError()));
+    event->accept();
+}
+
+void TMain_Form::runSlotCommand(const std::function<void(int)> &command, int slot)
+{
+    if (command)
+        command(slot);
+}
+
+#define TAROBA_RUN(command)                                                                                    \
+    do {                                                                                                       \
+        if (m_commands.command)                                                                                \
+            m_commands.command();                                                                              \
+    } while (false)
+
+void TMain_Form::TeSpeedButton9Click() { TAROBA_RUN(login); }
+void TMain_Form::TeSpeedButton11Click() { TAROBA_RUN(reboot); }
+void TMain_Form::TeSpeedButton10Click() {} // the button only carries the local open menu
+void TMain_Form::TeSpeedButton_SavlibClick() { TAROBA_RUN(switchOffServiceFilter); }
+void TMain_Form::TeSpeedButton7Click() {} // the button only carries the upload menu
+void TMain_Form::TeSpeedButton13Click() { TAROBA_RUN(exportLibrary); }
+void TMain_Form::TeSpeedButton14Click() { TAROBA_RUN(importLibrary); }
+void TMain_Form::TeSpeedButton12Click() { TAROBA_RUN(uploadMusic); }
+void TMain_Form::TeSpeedButton1Click() { close(); }
+void TMain_Form::N7Click() { m_language->SwitchLanguage(0); }
+void TMain_Form::N8Click() { m_language->SwitchLanguage(1); }
+void TMain_Form::N_Lan_Big5Click() { m_language->SwitchLanguage(2); }
+void TMain_Form::N9Click() { TAROBA_RUN(openDirectoryLibrary); }
+void TMain_Form::test1Click() { TAROBA_RUN(saveDirectoryLibrary); }
+
+#undef TAROBA_RUN
+
+} // namespace taroba

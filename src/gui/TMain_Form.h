@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace taroba {
+
+class FileChooser;
+class InterfaceLanguage;
+class ProfileIni;
+class Prompter;
+class TLanguage_Pack;
+
+// The program's working window: tool bar, status line, one page per table, status bar with a clock.
+// Every component carries its name as objectName. The commands of the other parts of the program are
+// plugged in through Commands; a command left empty does nothing.
+class TMain_Form : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static const QString BaseCaption; // "RIZ AVE ver:2.73 2010/09/15"
+
+    struct Commands {
+        std::function<void()> login;                   // tool bar "log in"
+        std::function<void()> reboot;                  // tool bar "restart"
+        std::function<void()> switchOffServiceFilter;  // tool bar "save library" itself
+        std::function<void()> exportLibrary;
+        std::function<void()> importLibrary;
+        std::function<void()> uploadMusic;
+        std::function<void(int slot)> openLocalLibrary;   // slot 0..3 = A..D
+        std::function<void(int slot)> saveLocalLibrary;
+        std::function<void(int slot)> downloadLibrary;
+        std::function<void(int slot)> uploadLibrary;
+        std::function<void()> openDirectoryLibrary;
+        std::function<void()> saveDirectoryLibrary;
+        std::function<bool(const QString &folder)> openFolderLibrary;
+        // First showing: the tables before the port page is selected, then those after it, then the
+        // library manager.
+        std::function<void()> initialiseTables;
+        std::function<void()> initialiseLaterTables;
+        std::function<void()> createLibraryManager;
+        // Closing: log out of the exchange.
+        std::function<void()> logout;
+    };
+
+    TMain_Form(TLanguage_Pack &pack, const QString &programFolder, ProfileIni &settings, Prompter &prompter,
+               QWidget *parent = nullptr);
+    ~TMain_Form() override;
+
+    Commands &commands() { return m_commands; }
+    InterfaceLanguage &language() { return *m_language; }
+
+    // Pages: the tab sheets exist from the start with an empty layout; a page widget fills its sheet.
+    QWidget *tabSheet(const QString &name) const;
+    void setPage(const QString &sheetName, QWidget *page);
+    QTabWidget *pageControl() const { return m_pages; }
+    // Shows the page control; done when the first library has been opened.
+    void ShowTablePages();
+
+    QMenu *popupMenu(const QString &name) const;
+    FileChooser *fileChooser(const QString &name) const;
+    QLabel *statusLine() const { return m_statusLine; }
+    QLabel *statusPanel(int index) const;
+
+    QString directoryLibraryPath() const { return m_directoryLibraryPath; }
+    void setDirectoryLibraryPath(const QString &path) { m_directoryLibraryPath = path; }
+
+    // The link of the command line (already in link form); opened at the first showing.
+    void setCommandLineLink(const QString &link) { m_commandLineLink = link; }
+
+    // The steps of the first showing; runs once, from the first show event or directly.
+    void FormShow();
+    // A link handed over by a later copy: bring the window forward and open the link.
+    void ReceiveLink(const QString &link);
+    void OpenLinkedLibrary(const QString &link);
+
+public Q_SLOTS:
+    void DateTime_TimerTimer();
+
+    void TeSpeedButton9Click();
+    void TeSpeedButton11Click();
+    void TeSpeedButton10Click();
+    void TeSpeedButton_SavlibClick();
+    void TeSpeedButton7Click();
+    void TeSpeedButton13Click();
+    void TeSpeedButton14Click();
+    void TeSpeedButton12Click();
+    void TeSpeedButton1Click();
+    void N7Click();
+    void N8Click();
+    void N_Lan_Big5Click();
+    void N9Click();
+    void test1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildMenus();
+    void buildPages();
+    void buildStatusBar();
+    QToolButton *addToolButton(const char *name, const QString &caption, QMenu *menu = nullptr,
+                               bool menuOnClick = false);
+    QMenu *addPopupMenu(const char *name, const QList<QPair<const char *, QString>> &items);
+    void runSlotCommand(const std::function<void(int)> &command, int slot);
+
+    TLanguage_Pack &m_pack;
+    QString m_programFolder;
+    ProfileIni &m_settings;
+    Prompter &m_prompter;
+    std::unique_ptr<InterfaceLanguage> m_language;
+    Commands m_commands;
+
+    QLabel *m_statusLine = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QTimer *m_clock = nullptr;
+    QList<QLabel *> m_panels;
+    QString m_directoryLibraryPath;
+    QString m_commandLineLink;
+    bool m_shown = false;
+};
+
+} // namespace taroba

@@ -1,0 +1,79 @@
+#include "gui/textmap/InterfaceLanguage.h"
+
+#include "core/base/FileLookup.h"
+#include "core/base/ProfileIni.h"
+#include "core/i18n/TLanguage_Pack.h"
+
+namespace taroba {
+
+InterfaceLanguage::InterfaceLanguage(TLanguage_Pack &pack, const QString &programFolder, ProfileIni *settings,
+                                     Prompter *prompter)
+    : m_pack(pack)
+    , m_programFolder(programFolder)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_interfaceMap(interfaceTextEntries())
+    , m_tableMap(tableTextEntries())
+{
+}
+
+void InterfaceLanguage::addWindow(QWidget *window)
+{
+    m_windows.append(window);
+}
+
+QList<QWidget *> InterfaceLanguage::windows() const
+{
+    QList<QWidget *> out;
+    for (const QPointer<QWidget> &w : m_windows)
+        if (w)
+            out << w.data();
+    return out;
+}
+
+void InterfaceLanguage::ApplyInterfaceTexts()
+{
+    if (m_hooks.fillNameTables)
+        m_hooks.fillNameTables();
+    m_missing.clear();
+    m_interfaceMap.apply(m_pack, windows(), &m_missing);
+}
+
+void InterfaceLanguage::ApplyTableTexts()
+{
+    QStringList missing;
+    m_tableMap.apply(m_pack, windows(), &missing);
+    m_missing += missing;
+    if (m_hooks.retitlePortGrid)
+        m_hooks.retitlePortGrid();
+}
+
+void InterfaceLanguage::ApplyLanguage(const QString &path, int id)
+{
+    m_pack.LoadLanguagePack(path, m_prompter);
+    ApplyInterfaceTexts();
+    ApplyTableTexts();
+    m_pack.languageId = id;
+}
+
+void InterfaceLanguage::ChooseFirstLanguage()
+{
+    int n = 0;
+    if (m_settings)
+        n = m_settings->readInteger(QStringLiteral("Sys"), QStringLiteral("Lan"), 0);
+    const int id = n == 0 || n == 1 ? n : 2;
+    ApplyLanguage(TLanguage_Pack::packPath(m_programFolder, id), id);
+}
+
+void InterfaceLanguage::SwitchLanguage(int id)
+{
+    if (m_pack.languageId == id)
+        return;
+    if (m_hooks.saveToTemporaryLibrary)
+        m_hooks.saveToTemporaryLibrary();
+    ApplyLanguage(TLanguage_Pack::packPath(m_programFolder, id), id);
+    if (m_hooks.loadTemporaryLibrary)
+        m_hooks.loadTemporaryLibrary();
+}
+
+} // namespace taroba

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "gui/textmap/TextMap.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace taroba {
+
+class Prompter;
+class ProfileIni;
+class TLanguage_Pack;
+
+// Puts the texts of the loaded language pack on the windows, chooses the first language and switches it.
+class InterfaceLanguage
+{
+public:
+    // Steps of other parts of the program that run inside a language change; each may be left empty.
+    struct Hooks {
+        std::function<void()> fillNameTables;          // name tables anew from the pack
+        std::function<void()> retitlePortGrid;         // port grid titles and port-type selector
+        std::function<void()> saveToTemporaryLibrary;  // the open library into the temporary library
+        std::function<void()> loadTemporaryLibrary;    // and back again
+    };
+
+    InterfaceLanguage(TLanguage_Pack &pack, const QString &programFolder, ProfileIni *settings = nullptr,
+                      Prompter *prompter = nullptr);
+
+    // Windows whose controls take texts (the main window, the login and music dialogs ...).
+    void addWindow(QWidget *window);
+    QList<QWidget *> windows() const;
+    Hooks &hooks() { return m_hooks; }
+    TextMap &interfaceMap() { return m_interfaceMap; }
+    TextMap &tableMap() { return m_tableMap; }
+
+    void ApplyInterfaceTexts();
+    void ApplyTableTexts();
+    void ApplyLanguage(const QString &path, int id);
+    // The language the user chose last ([Sys] "Lan": 0 Chinese, 1 English, anything else Traditional).
+    void ChooseFirstLanguage();
+    void SwitchLanguage(int id);
+
+    // Controls named in the map that did not exist at the last application (for checks and tests).
+    QStringList missingControls() const { return m_missing; }
+
+private:
+    TLanguage_Pack &m_pack;
+    QString m_programFolder;
+    ProfileIni *m_settings;
+    Prompter *m_prompter;
+    QList<QPointer<QWidget>> m_windows;
+    Hooks m_hooks;
+    TextMap m_interfaceMap;
+    TextMap m_tableMap;
+    QStringList m_missing;
+};
+
+} // namespace taroba

@@ -1,0 +1,491 @@
+#include "ProgramHome.h"
+
+#include "core/base/FileLookup.h"
+#include "core/base/ProfileIni.h"
+#include "core/base/RecordingPrompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "gui/FileChooser.h"
+#include "gui/TMain_Form.h"
+#include "gui/textmap/InterfaceLanguage.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+using namespace taroba;
+
+namespace {
+
+// One main window over its own program folder, with a scripted prompter.
+struct Window {
+    ProgramHome home;
+    ProfileIni settings;
+    TLanguage_Pack pack;
+    RecordingPrompter prompter;
+    std::unique_ptr<TMain_Form> form;
+
+    explicit Window(const QByteArray &sysIni = "[Sys]\r\nLan=0\r\n", const QString &packs = fixturePacks())
+        : home(sysIni, packs), settings(home.iniPath(QStringLiteral("sys.ini")))
+    {
+        form = std::make_unique<TMain_Form>(pack, home.folder(), settings, prompter);
+    }
+
+    QString caption(const char *name) const
+    {
+        QObject *o = form->findChild<QObject *>(QString::fromLatin1(name));
+        return o ? o->property("text").toString() : QStringLiteral("<missing>");
+    }
+    QString tabText(const char *sheet) const
+    {
+        QTabWidget *tabs = form->pageControl();
+        return tabs->tabText(tabs->indexOf(form->tabSheet(QString::fromLatin1(sheet))));
+    }
+};
+
+const char *const ToolButtons[] = {"TeSpeedButton9",  "TeSpeedButton11", "TeSpeedButton10", "TeSpeedButton_Savlib",
+                                   "TeSpeedButton6",  "TeSpeedButton7",  "TeSpeedButton13", "TeSpeedButton14",
+                                   "TeSpeedButton12", "TeSpeedButton1",  "TeSpeedButton15"};
+const int ToolButtonTexts[] = {78, 83, 81, 82, 79, 80, 84, 85, 86, 77, 87};
+
+const char *const PageOrder[] = {"TeTabSheet1",  "TeTabSheet2",  "TeTabSheet3",  "TeTabSheet_RadioRoute",
+                                 "TeTabSheet7",  "TeTabSheet_Skip", "TeTabSheet4", "TeTabSheet8",
+                                 "TeTabSheet10", "TeTabSheet9",  "TeTabSheet11", "TeTabSheet12",
+                                 "TeTabSheet13", "TeTabSheet5",  "TeTabSheet6"};
+const char *const WorkingPages[] = {"TeTabSheet4", "TeTabSheet5", "TeTabSheet6", "TeTabSheet8"};
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyComponentExistsOnce_data();
+    void everyComponentExistsOnce();
+    void toolBarMenusAndLayout();
+    void initialState();
+    void firstShowingRunsItsStepsInOrder();
+    void firstShowingOpensTheCommandLineLink_data();
+    void firstShowingOpensTheCommandLineLink();
+    void linkThatIsNoFolderIsReported();
+    void emptyLinkBringsWindowOnly();
+    void closeQuery_data();
+    void closeQuery();
+    void exitButtonAsksToo();
+    void shippedPacksSetCaptions_data();
+    void shippedPacksSetCaptions();
+    void packWithMissingKeysShowsNull();
+    void firstLanguageFollowsSettings_data();
+    void firstLanguageFollowsSettings();
+    void languageMenuSwitches();
+    void commandsReachTheirHooks();
+};
+
+void TestMainForm::everyComponentExistsOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    const char *const names[] = {
+        "TMain_Form", "TeSpeedButton2", "LocalOpenLib_PopupMenu", "MenuItem5", "MenuItem6", "MenuItem7",
+        "MenuItem8", "LocalBakeupLib_PopupMenu", "MenuItem9", "MenuItem10", "MenuItem11", "MenuItem12",
+        "downLib_PopupMenu", "A1", "B1", "C1", "D1", "upload_PopupMenu", "MenuItem1", "MenuItem2", "MenuItem3",
+        "MenuItem4", "PopupMenu_Lang", "N7", "N8", "N_Lan_Big5", "Lib_PopupMenu", "N1", "N2", "N3",
+        "TP_Grid_PopupMenu", "TP_RecCopy_N1", "TP_RecV_N2", "TP_RecVAutoNum_N9", "N4", "Srv_PopupMenu", "N5",
+        "OFC_PopupMenu", "N6", "N9", "test1", "sysMsg_TeLabel", "Main_TeStatusBar", "DateTime_Timer",
+        "LibImport_openDialog", "LibExport_SaveDialog", "Music_OpenDialog", "TP_TeOpenDialog"};
+    for (const char *n : names)
+        QTest::newRow(n) << QString::fromLatin1(n);
+    for (const char *n : ToolButtons)
+        QTest::newRow(n) << QString::fromLatin1(n);
+    for (const char *n : PageOrder)
+        QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+void TestMainForm::everyComponentExistsOnce()
+{
+    QFETCH(QString, name);
+    Window w;
+    QList<QObject *> found = w.form->findChildren<QObject *>(name);
+    if (w.form->objectName() == name)
+        found << w.form.get();
+    QCOMPARE(found.size(), 1);
+}
+
+void TestMainForm::toolBarMenusAndLayout()
+{
+    Window w;
+    const struct {
+        const char *button;
+        const char *menu;
+        QToolButton::ToolButtonPopupMode mode;
+    } menus[] = {
+        {"TeSpeedButton10", "LocalOpenLib_PopupMenu", QToolButton::MenuButtonPopup},
+        {"TeSpeedButton_Savlib", "LocalBakeupLib_PopupMenu", QToolButton::MenuButtonPopup},
+        {"TeSpeedButton6", "downLib_PopupMenu", QToolButton::InstantPopup},
+        {"TeSpeedButton7", "upload_PopupMenu", QToolButton::MenuButtonPopup},
+        {"TeSpeedButton15", "PopupMenu_Lang", QToolButton::InstantPopup},
+    };
+    for (const auto &m : menus) {
+        auto *button = w.form->findChild<QToolButton *>(QString::fromLatin1(m.button));
+        QVERIFY(button);
+        QCOMPARE(button->menu(), w.form->popupMenu(QString::fromLatin1(m.menu)));
+        QCOMPARE(button->popupMode(), m.mode);
+    }
+    // Left to right as the tool bar lists them.
+    int lastX = -1;
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    for (const char *name : ToolButtons) {
+        auto *button = w.form->findChild<QToolButton *>(QString::fromLatin1(name));
+        QVERIFY2(button->isVisible(), name);
+        QVERIFY2(button->x() > lastX, name);
+        lastX = button->x();
+    }
+    QVERIFY(!w.form->findChild<QToolButton *>(QStringLiteral("TeSpeedButton2"))->isVisible());
+    // The main menu keeps its texts in every language.
+    const QMenu *file = w.form->menuBar()->findChild<QMenu *>(QStringLiteral("FileLib_MenuItem"));
+    QVERIFY(file);
+    QCOMPARE(file->title(), QStringLiteral("文件库"));
+    QCOMPARE(w.caption("N9"), QStringLiteral("打开目录库"));
+    QCOMPARE(w.caption("test1"), QStringLiteral("另存为目录库"));
+}
+
+void TestMainForm::initialState()
+{
+    Window w;
+    QCOMPARE(w.form->windowTitle(), QStringLiteral("RIZ AVE ver:2.73 2010/09/15"));
+    QCOMPARE(w.form->statusLine()->text(), QStringLiteral("Welcome!"));
+    QCOMPARE(w.form->statusLine()->objectName(), QStringLiteral("sysMsg_TeLabel"));
+    QVERIFY(w.form->directoryLibraryPath().isEmpty());
+
+    QTabWidget *tabs = w.form->pageControl();
+    QCOMPARE(tabs->count(), int(std::size(PageOrder)));
+    for (int i = 0; i < tabs->count(); ++i)
+        QCOMPARE(tabs->widget(i)->objectName(), QString::fromLatin1(PageOrder[i]));
+    QCOMPARE(w.tabText("TeTabSheet1"), QStringLiteral("端口维护"));
+    QCOMPARE(w.tabText("TeTabSheet12"), QStringLiteral("VPN"));
+
+    QCOMPARE(w.form->statusBar()->objectName(), QStringLiteral("Main_TeStatusBar"));
+    QCOMPARE(w.form->statusPanel(0)->width(), 200);
+    QCOMPARE(w.form->statusPanel(1)->width(), 200);
+    QCOMPARE(w.form->statusPanel(2)->width(), 50);
+    auto *clock = w.form->findChild<QTimer *>(QStringLiteral("DateTime_Timer"));
+    QCOMPARE(clock->interval(), 1000);
+    QVERIFY(clock->isActive());
+    w.form->DateTime_TimerTimer();
+    QVERIFY(w.form->statusPanel(0)->text().contains(QString::number(QDate::currentDate().year() % 100)));
+
+    // Nothing to show until a library opens; then the four working pages stay hidden.
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    QVERIFY(!tabs->isVisible());
+    w.form->ShowTablePages();
+    QVERIFY(tabs->isVisible());
+    for (const char *name : PageOrder) {
+        const bool working = std::find_if(std::begin(WorkingPages), std::end(WorkingPages), [name](const char *p) {
+                                 return qstrcmp(p, name) == 0;
+                             }) != std::end(WorkingPages);
+        QCOMPARE(tabs->isTabVisible(tabs->indexOf(w.form->tabSheet(QString::fromLatin1(name)))), !working);
+    }
+    QCOMPARE(tabs->currentWidget(), w.form->tabSheet(QStringLiteral("TeTabSheet1")));
+
+    // A page fills its tab sheet.
+    auto *page = new QLabel(QStringLiteral("page"));
+    w.form->setPage(QStringLiteral("TeTabSheet2"), page);
+    QCOMPARE(page->parentWidget(), w.form->tabSheet(QStringLiteral("TeTabSheet2")));
+}
+
+void TestMainForm::firstShowingRunsItsStepsInOrder()
+{
+    Window w;
+    QStringList steps;
+    QTemporaryDir folder;
+    auto &c = w.form->commands();
+    c.initialiseTables = [&] {
+        steps << QStringLiteral("tables:") + w.caption("TeSpeedButton1"); // the language comes first
+    };
+    c.initialiseLaterTables = [&] {
+        steps << QStringLiteral("later:") + w.form->pageControl()->currentWidget()->objectName();
+    };
+    c.createLibraryManager = [&] { steps << QStringLiteral("manager"); };
+    c.openFolderLibrary = [&](const QString &) {
+        steps << QStringLiteral("open");
+        return true;
+    };
+    w.form->setCommandLineLink(folder.path() + QLatin1Char('/'));
+    w.form->show();
+    QCOMPARE(steps, QStringList({QStringLiteral("tables:zh-Hans"), QStringLiteral("later:TeTabSheet1"),
+                                 QStringLiteral("manager"), QStringLiteral("open")}));
+    // Only the first showing runs them.
+    w.form->hide();
+    w.form->show();
+    QCOMPARE(steps.size(), 4);
+}
+
+void TestMainForm::firstShowingOpensTheCommandLineLink_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("library opens") << true;
+    QTest::newRow("library refused") << false;
+}
+
+void TestMainForm::firstShowingOpensTheCommandLineLink()
+{
+    QFETCH(bool, opened);
+    Window w;
+    QTemporaryDir folder;
+    const QString link = folder.path() + QLatin1Char('/');
+    QStringList asked;
+    w.form->commands().openFolderLibrary = [&](const QString &path) {
+        asked << path;
+        return opened;
+    };
+    w.form->setCommandLineLink(link);
+    w.form->FormShow();
+    QCOMPARE(asked, QStringList{link});
+    QCOMPARE(w.form->directoryLibraryPath(), opened ? link : QString());
+    QVERIFY(w.prompter.messages.isEmpty());
+}
+
+void TestMainForm::linkThatIsNoFolderIsReported()
+{
+    Window w;
+    w.form->FormShow();
+    bool called = false;
+    w.form->commands().openFolderLibrary = [&](const QString &) { return called = true; };
+    QTemporaryDir folder;
+    const QString link = folder.path() + QStringLiteral("/no such library/");
+    w.form->ReceiveLink(link);
+    QVERIFY(!called);
+    QCOMPARE(w.prompter.messages.size(), 1);
+    const auto &m = w.prompter.messages.constFirst();
+    QCOMPARE(m.icon, Prompter::Icon::Error);
+    QCOMPARE(m.buttons, int(Prompter::Yes));
+    QCOMPARE(m.text, w.pack.text(781) + QLatin1Char(':') + link);
+    QVERIFY(w.form->directoryLibraryPath().isEmpty());
+}
+
+void TestMainForm::emptyLinkBringsWindowOnly()
+{
+    Window w;
+    bool called = false;
+    w.form->commands().openFolderLibrary = [&](const QString &) { return called = true; };
+    w.form->setCommandLineLink(QStringLiteral("   "));
+    w.form->show();
+    w.form->showMinimized();
+    w.form->ReceiveLink(QStringLiteral("  "));
+    QVERIFY(!w.form->isMinimized());
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!called);
+    QVERIFY(w.prompter.messages.isEmpty());
+}
+
+void TestMainForm::closeQuery_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("yes") << int(Prompter::Yes) << true;
+    QTest::newRow("no") << int(Prompter::No) << false;
+}
+
+void TestMainForm::closeQuery()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    const QByteArray before = "[loginParam]\r\nhostIP=10.0.0.1\r\n[Sys]\r\nLan=0\r\ncodePage=GBK\r\n";
+    Window w(before);
+    int logouts = 0;
+    w.form->commands().logout = [&] { ++logouts; };
+    w.form->show();
+    w.pack.languageId = 2; // as after a switch to Traditional Chinese
+    w.prompter.answers = {answer};
+
+    QCOMPARE(w.form->close(), closes);
+    QCOMPARE(w.prompter.messages.size(), 1);
+    QCOMPARE(w.prompter.messages.constFirst().icon, Prompter::Icon::Information);
+    QCOMPARE(w.prompter.messages.constFirst().buttons, int(Prompter::Yes | Prompter::No));
+    QCOMPARE(w.prompter.messages.constFirst().text, w.pack.text(622));
+    QCOMPARE(w.form->isVisible(), !closes);
+    QCOMPARE(logouts, closes ? 1 : 0);
+    if (closes) {
+        QCOMPARE(ProfileIni(w.home.iniPath(QStringLiteral("sys.ini"))).readInteger(QStringLiteral("Sys"),
+                                                                                  QStringLiteral("Lan"), -1),
+                 2);
+        QVERIFY(w.home.sysIni().contains("hostIP=10.0.0.1\r\n"));
+    } else {
+        QCOMPARE(w.home.sysIni(), before);
+    }
+}
+
+void TestMainForm::exitButtonAsksToo()
+{
+    Window w;
+    w.form->show();
+    w.prompter.answers = {Prompter::No};
+    QTest::mouseClick(w.form->findChild<QToolButton *>(QStringLiteral("TeSpeedButton1")), Qt::LeftButton);
+    QCOMPARE(w.prompter.messages.size(), 1);
+    QVERIFY(w.form->isVisible());
+}
+
+void TestMainForm::shippedPacksSetCaptions_data()
+{
+    QTest::addColumn<int>("lan");
+    QTest::addColumn<QString>("exitCaption");
+    QTest::newRow("Chinese") << 0 << QStringLiteral("退出");
+    QTest::newRow("English") << 1 << QStringLiteral("Exit");
+    QTest::newRow("Traditional") << 2 << QStringLiteral("退出");
+}
+
+void TestMainForm::shippedPacksSetCaptions()
+{
+    QFETCH(int, lan);
+    QFETCH(QString, exitCaption);
+    Window w(QStringLiteral("[Sys]\r\nLan=%1\r\n").arg(lan).toLatin1(), shippedPacks());
+    if (!existsCaseBlind(w.home.folder(), QStringLiteral("ini/") + TLanguage_Pack::packFileName(lan)))
+        QSKIP("language pack not shipped yet");
+    w.form->FormShow();
+    QCOMPARE(w.pack.languageId, lan);
+    QCOMPARE(w.caption("TeSpeedButton1"), exitCaption);
+    for (int i = 0; i < int(std::size(ToolButtons)); ++i) {
+        QVERIFY2(w.pack.text(ToolButtonTexts[i]) != TLanguage_Pack::NullText, ToolButtons[i]);
+        QCOMPARE(w.caption(ToolButtons[i]), w.pack.text(ToolButtonTexts[i]));
+    }
+    QCOMPARE(w.caption("A1"), w.pack.text(95));
+    QCOMPARE(w.caption("N_Lan_Big5"), w.pack.text(807));
+    QCOMPARE(w.tabText("TeTabSheet_Skip"), w.pack.text(838));
+    QCOMPARE(w.tabText("TeTabSheet12"), QStringLiteral("VPN"));
+    QCOMPARE(w.form->fileChooser(QStringLiteral("LibImport_openDialog"))->filter(), w.pack.text(112));
+    QCOMPARE(w.form->fileChooser(QStringLiteral("TP_TeOpenDialog"))->title(), w.pack.text(88));
+    // Every main-window line of the map found its control.
+    const QStringList missing = w.form->language().missingControls().filter(QStringLiteral("TMain_Form/"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestMainForm::packWithMissingKeysShowsNull()
+{
+    Window w;
+    w.form->FormShow();
+    QFile::copy(QStringLiteral(TAROBA_TEST_DATA "/gui/partial.lan"), w.home.iniPath(QStringLiteral("partial.lan")));
+    w.form->language().ApplyLanguage(w.home.iniPath(QStringLiteral("partial.lan")), 1);
+    QCOMPARE(w.caption("TeSpeedButton1"), QStringLiteral("Quit"));
+    QCOMPARE(w.caption("TeSpeedButton9"), TLanguage_Pack::NullText);
+    QCOMPARE(w.caption("MenuItem5"), TLanguage_Pack::NullText);
+    QCOMPARE(w.tabText("TeTabSheet1"), TLanguage_Pack::NullText);
+    QCOMPARE(w.form->fileChooser(QStringLiteral("Music_OpenDialog"))->filter(), TLanguage_Pack::NullText);
+    // Texts outside the map keep their design wording.
+    QCOMPARE(w.tabText("TeTabSheet12"), QStringLiteral("VPN"));
+    QCOMPARE(w.caption("TP_RecVAutoNum_N9"), QStringLiteral("批量记录粘贴(自动编号)"));
+    QCOMPARE(w.form->statusLine()->text(), QStringLiteral("Welcome!"));
+    QCOMPARE(w.form->windowTitle(), TMain_Form::BaseCaption);
+    QCOMPARE(w.pack.languageId, 1);
+    // The close question comes from the same pack (its key written in capitals).
+    w.prompter.answers = {Prompter::No};
+    w.form->show();
+    w.form->close();
+    QCOMPARE(w.prompter.texts(), QStringList{QStringLiteral("Really quit?")});
+}
+
+void TestMainForm::firstLanguageFollowsSettings_data()
+{
+    QTest::addColumn<QByteArray>("sysIni");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("0 Chinese") << QByteArray("[Sys]\r\nLan=0\r\n") << 0 << QStringLiteral("zh-Hans");
+    QTest::newRow("1 English") << QByteArray("[Sys]\r\nLan=1\r\n") << 1 << QStringLiteral("en");
+    QTest::newRow("2 Traditional") << QByteArray("[Sys]\r\nLan=2\r\n") << 2 << QStringLiteral("zh-Hant");
+    QTest::newRow("7 Traditional") << QByteArray("[Sys]\r\nLan=7\r\n") << 2 << QStringLiteral("zh-Hant");
+    QTest::newRow("not a number") << QByteArray("[Sys]\r\nLan=x\r\n") << 0 << QStringLiteral("zh-Hans");
+    QTest::newRow("missing") << QByteArray("[Lang]\r\nLangID=1\r\n") << 0 << QStringLiteral("zh-Hans");
+}
+
+void TestMainForm::firstLanguageFollowsSettings()
+{
+    QFETCH(QByteArray, sysIni);
+    QFETCH(int, id);
+    QFETCH(QString, marker);
+    Window w(sysIni);
+    w.pack.languageId = 5; // whatever the start-up load left
+    w.form->FormShow();
+    QCOMPARE(w.pack.languageId, id);
+    QCOMPARE(w.caption("TeSpeedButton1"), marker);
+    QCOMPARE(w.tabText("TeTabSheet1"), marker + QStringLiteral(" ports"));
+    w.form->show();
+    QVERIFY(w.form->close());
+    QCOMPARE(ProfileIni(w.home.iniPath(QStringLiteral("sys.ini"))).readInteger(QStringLiteral("Sys"),
+                                                                              QStringLiteral("Lan"), -1),
+             id);
+}
+
+void TestMainForm::languageMenuSwitches()
+{
+    Window w;
+    w.form->FormShow();
+    QStringList steps;
+    auto &hooks = w.form->language().hooks();
+    hooks.saveToTemporaryLibrary = [&] { steps << QStringLiteral("save:") + w.caption("TeSpeedButton1"); };
+    hooks.loadTemporaryLibrary = [&] {
+        steps << QStringLiteral("load:") + w.caption("TeSpeedButton1") + QString::number(w.pack.languageId);
+    };
+
+    // The language in use: nothing happens, the temporary library is not touched.
+    w.form->findChild<QAction *>(QStringLiteral("N7"))->trigger();
+    QVERIFY(steps.isEmpty());
+    QCOMPARE(w.caption("TeSpeedButton1"), QStringLiteral("zh-Hans"));
+
+    w.form->findChild<QAction *>(QStringLiteral("N8"))->trigger();
+    QCOMPARE(steps, QStringList({QStringLiteral("save:zh-Hans"), QStringLiteral("load:en1")}));
+    QCOMPARE(w.tabText("TeTabSheet1"), QStringLiteral("en ports"));
+
+    steps.clear();
+    w.form->findChild<QAction *>(QStringLiteral("N_Lan_Big5"))->trigger();
+    QCOMPARE(steps, QStringList({QStringLiteral("save:en"), QStringLiteral("load:zh-Hant2")}));
+    // The choice reaches the settings file only on close.
+    QCOMPARE(ProfileIni(w.home.iniPath(QStringLiteral("sys.ini"))).readInteger(QStringLiteral("Sys"),
+                                                                              QStringLiteral("Lan"), -1),
+             0);
+}
+
+void TestMainForm::commandsReachTheirHooks()
+{
+    Window w;
+    QStringList calls;
+    auto &c = w.form->commands();
+    const auto record = [&calls](const char *what) { return [&calls, what] { calls << QString::fromLatin1(what); }; };
+    const auto recordSlot = [&calls](const char *what) {
+        return [&calls, what](int slot) { calls << QString::fromLatin1(what) + QString::number(slot); };
+    };
+    c.login = record("login");
+    c.reboot = record("reboot");
+    c.switchOffServiceFilter = record("filterOff");
+    c.exportLibrary = record("export");
+    c.importLibrary = record("import");
+    c.uploadMusic = record("music");
+    c.openDirectoryLibrary = record("openDir");
+    c.saveDirectoryLibrary = record("saveDir");
+    c.openLocalLibrary = recordSlot("openLocal");
+    c.saveLocalLibrary = recordSlot("saveLocal");
+    c.downloadLibrary = recordSlot("download");
+    c.uploadLibrary = recordSlot("upload");
+    w.form->show();
+
+    for (const char *b : {"TeSpeedButton9", "TeSpeedButton11", "TeSpeedButton10", "TeSpeedButton_Savlib",
+                          "TeSpeedButton7", "TeSpeedButton13", "TeSpeedButton14", "TeSpeedButton12"})
+        w.form->findChild<QToolButton *>(QString::fromLatin1(b))->click();
+    for (const char *a : {"N9", "test1", "MenuItem5", "MenuItem8", "MenuItem9", "MenuItem12", "A1", "D1",
+                          "MenuItem1", "MenuItem4"})
+        w.form->findChild<QAction *>(QString::fromLatin1(a))->trigger();
+    QCOMPARE(calls, QStringList({"login", "reboot", "filterOff", "export", "import", "music", "openDir",
+                                 "saveDir", "openLocal0", "openLocal3", "saveLocal0", "saveLocal3", "download0",
+                                 "download3", "upload0", "upload3"}));
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
