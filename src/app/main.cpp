@@ -1,7 +1,71 @@
+#include "app/SingleCopy.h"
+#include "app/TForm_DDEServer.h"
+#include "core/base/FileLookup.h"
+#include "core/base/ProfileIni.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/TextCodec.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "gui/MessageBoxPrompter.h"
+#include "gui/TMain_Form.h"
+#include "gui/TMessage_Form.h"
+
 #include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+using namespace taroba;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    const QString programFolder = ProgramFolder::resolve(&args);
+    // At most one argument, the link; further ones are ignored.
+    const QString link = SingleCopy::linkFromArgument(args.value(0));
+
+    // A later copy hands its link to the running one and ends without a window or a language.
+    TForm_DDEServer receiver;
+    QString handOffError;
+    switch (SingleCopy::decide(receiver, link, &handOffError)) {
+    case SingleCopy::Role::HandedOff:
+        return 0;
+    case SingleCopy::Role::HandOffFailed:
+        std::fprintf(stderr, "TarobaMgr: %s\n", qPrintable(handOffError));
+        QMessageBox::critical(nullptr, QStringLiteral("TarobaMgr"), handOffError);
+        return 1;
+    case SingleCopy::Role::First:
+        break;
+    }
+
+    // The settings file, kept open for the whole run; its code page governs every 8-bit file.
+    const QString settingsPath = findCaseBlind(programFolder, QStringLiteral("ini/sys.ini"));
+    ProfileIni settings(settingsPath);
+    const QString codePage = settings.readString(QStringLiteral("Sys"), QStringLiteral("codePage"));
+    if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
+        qWarning("Unknown code page %s, using GBK", qPrintable(codePage));
+    settings.reload();
+
+    MessageBoxPrompter prompter;
+    TLanguage_Pack pack;
+    pack.SelectStartupLanguage(programFolder, &prompter);
+    // Name tables of the port table are filled here once they exist.
+
+    QApplication::setApplicationDisplayName(QStringLiteral("RAV Urazode"));
+
+    // Windows, the main window first: it is the application's main window.
+    TMain_Form mainForm(pack, programFolder, settings, prompter);
+    prompter.setParentWidget(&mainForm);
+    mainForm.setCommandLineLink(link);
+
+    TMessage_Form progress;
+    progress.setAttribute(Qt::WA_QuitOnClose, false);
+    progress.setMainWindow(&mainForm);
+    progress.setStatusLabel(mainForm.statusLine());
+
+    QObject::connect(&receiver, &TForm_DDEServer::linkReceived, &mainForm, &TMain_Form::ReceiveLink);
+
+    mainForm.show();
+    return QApplication::exec();
 }
