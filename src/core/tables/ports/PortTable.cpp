@@ -399,12 +399,8 @@ CellVerdict PortTable::validate(int row, int column, const QString &value)
             refuse(m_pack.text(476));
         break;
     case 18:
-        if (type == TypeALU || type == TypeDTEL) {
-            if (!onlyDigits(value, QStringLiteral("-")))
-                refuse(m_pack.text(477));
-        } else if (value.contains(QLatin1Char(','))) {
-            refuse(m_pack.text(472) + QStringLiteral(": ,"));
-        }
+        if ((type == TypeALU || type == TypeDTEL) && !onlyDigits(value, QStringLiteral("-")))
+            refuse(m_pack.text(477));
         break;
     case 19:
         if (!wholeNumberIn(value, 1, 256))
