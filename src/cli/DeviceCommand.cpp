@@ -178,6 +178,7 @@ void DeviceCommand::loginAccepted(mtc &control)
 void DeviceCommand::linkFailed(const QString &errCode, const QString &errDesc)
 {
     if (errCode == QString::number(mtc::kTimeoutErrorNumber)) {
+        endProgressLine();
         err() << "taroba: the exchange at " << m_host << ':' << m_port << " did not answer for " << m_timeoutSeconds
               << " s" << Qt::endl;
     }
@@ -189,7 +190,14 @@ void DeviceCommand::showProgress()
     if (m_finished || !m_transferring)
         return;
     m_progressShown = true;
-    err() << "\rtaroba: " << activity() << ": " << m_transferClock.elapsed() / 1000 << " s" << Qt::flush;
+    err() << "\rtaroba: " << activity() << ": " << (m_transferClock.elapsed() + 500) / 1000 << " s" << Qt::flush;
+}
+
+void DeviceCommand::endProgressLine()
+{
+    if (m_progressShown)
+        err() << Qt::endl;
+    m_progressShown = false;
 }
 
 void DeviceCommand::finish(int exitCode, const QString &line)
@@ -199,8 +207,7 @@ void DeviceCommand::finish(int exitCode, const QString &line)
     m_finished = true;
     m_exitCode = exitCode;
     m_progressTimer.stop();
-    if (m_progressShown)
-        err() << Qt::endl;
+    endProgressLine();
     if (exitCode == ExitOk) {
         if (!line.isEmpty())
             out() << line << Qt::endl;

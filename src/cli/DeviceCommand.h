@@ -48,6 +48,7 @@ private:
     void loginAccepted(mtc &control);
     void linkFailed(const QString &errCode, const QString &errDesc);
     void showProgress();
+    void endProgressLine();
 
     QStringList m_argumentNames;
     QString m_host;
