@@ -13,11 +13,10 @@ namespace taroba {
 
 namespace {
 
-// Set on an editor once the user changed it; an untouched editor commits nothing, so merely
-// opening a spin box on an empty cell does not store its minimum.
-const char TouchedProperty[] = "tarobaTouched";
-
-void markTouched(QWidget *editor) { editor->setProperty(TouchedProperty, true); }
+// The text an editor showed when it opened. An editor still showing it commits nothing, so
+// merely opening a spin box on an empty cell does not store its minimum, nor a list on a text
+// that is not among its entries store an empty text.
+const char ShownTextProperty[] = "tarobaShownText";
 
 } // namespace
 
@@ -48,7 +47,6 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
         box->addItems(spec.items);
         // A pick is a complete edit: store it at once, as a list offers nothing more to type.
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, box](int) {
-            markTouched(box);
             auto *self = const_cast<TableCellDelegate *>(this);
             Q_EMIT self->commitData(box);
             Q_EMIT self->closeEditor(box, QAbstractItemDelegate::NoHint);
@@ -59,7 +57,6 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
     case CellEditor::Kind::Spin: {
         auto *spin = new QSpinBox(parent);
         spin->setRange(spec.minimum, spec.maximum);
-        connect(spin, qOverload<int>(&QSpinBox::valueChanged), spin, [spin](int) { markTouched(spin); });
         editor = spin;
         break;
     }
@@ -67,14 +64,12 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
         auto *line = new QLineEdit(parent);
         if (spec.maxLength > 0)
             line->setMaxLength(spec.maxLength);
-        connect(line, &QLineEdit::textEdited, line, [line](const QString &) { markTouched(line); });
         editor = line;
         break;
     }
     }
     Q_UNUSED(option)
     editor->setAutoFillBackground(true);
-    editor->setProperty(TouchedProperty, false);
     return editor;
 }
 
@@ -90,9 +85,8 @@ void TableCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
         spin->setValue(ok ? value : spin->minimum());
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(text);
-        line->setModified(false);
     }
-    editor->setProperty(TouchedProperty, false);
+    editor->setProperty(ShownTextProperty, editorText(editor));
 }
 
 QString TableCellDelegate::editorText(const QWidget *editor)
@@ -109,10 +103,10 @@ QString TableCellDelegate::editorText(const QWidget *editor)
 void TableCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     const int row = rowOf(index);
-    if (m_validating || row <= 0 || !editor->property(TouchedProperty).toBool())
+    if (m_validating || row <= 0)
         return;
     QString value = editorText(editor);
-    if (value == index.data(Qt::EditRole).toString())
+    if (value == editor->property(ShownTextProperty).toString() || value == index.data(Qt::EditRole).toString())
         return;
 
     const int column = index.column();
@@ -121,6 +115,8 @@ void TableCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     m_validating = true;
     const CellVerdict verdict = m_rules->validate(row, column, value);
     m_validating = false;
+    // Judged once: a focus change after this stores and asks nothing more.
+    editor->setProperty(ShownTextProperty, value);
     switch (verdict.kind) {
     case CellVerdict::Kind::Refuse:
         return;
@@ -130,7 +126,6 @@ void TableCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     case CellVerdict::Kind::Accept:
         break;
     }
-    editor->setProperty(TouchedProperty, false); // a later focus change must not store it twice
     Q_UNUSED(model) // the view's model is the rules' grid
     m_rules->grid().setCell(row, column, value);
     m_rules->committed(row, column);

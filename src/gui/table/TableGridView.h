@@ -44,6 +44,9 @@ public:
     void applyColumnWidths();
     void repaintRow(int row);
 
+    bool isEditing() const { return state() == EditingState; }
+    using QTableView::edit; // edit(index): opens the editor when the rules allow
+
 Q_SIGNALS:
     // The current cell moved to a data cell; the rules have already been told.
     void currentCellMoved(int row, int column);

@@ -1,0 +1,352 @@
+#include "core/base/RecordingPrompter.h"
+#include "core/tables/grid/StringGrid.h"
+#include "core/tables/grid/TableRules.h"
+#include "gui/table/TableCellDelegate.h"
+#include "gui/table/TableGridView.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace taroba;
+
+namespace {
+
+// A small table: column 0 fixed, 1 a list, 2 a spin number, 3 text. Row 3 locks column 3.
+class FakeRules : public TableRules
+{
+public:
+    FakeRules()
+        : m_grid(5, 4)
+    {
+        m_grid.setTitles({QStringLiteral("No"), QStringLiteral("Kind"), QStringLiteral("Count"), QStringLiteral("Name")});
+        for (int r = 1; r < 5; ++r)
+            m_grid.setCell(r, 0, QString::number(r));
+        m_grid.setCell(1, 3, QStringLiteral("old"));
+        m_grid.setCell(2, 1, QStringLiteral("A"));
+    }
+
+    StringGrid &grid() override { return m_grid; }
+    bool mayEdit(int row, int column) const override
+    {
+        asked << QPoint(column, row);
+        return column > 0 && !(row == 3 && column == 3);
+    }
+    CellEditor editorFor(int row, int column) const override
+    {
+        Q_UNUSED(row)
+        CellEditor e;
+        if (column == 1) {
+            e.kind = CellEditor::Kind::List;
+            e.items = {QString(), QStringLiteral("A"), QStringLiteral("B")};
+        } else if (column == 2) {
+            e.kind = CellEditor::Kind::Spin;
+            e.minimum = 1;
+            e.maximum = 10;
+        } else {
+            e.maxLength = 8;
+        }
+        return e;
+    }
+    CellVerdict validate(int row, int column, const QString &value) override
+    {
+        validated << QStringLiteral("%1,%2=%3").arg(row).arg(column).arg(value);
+        if (value == QLatin1String("bad")) {
+            if (duringMessage)
+                duringMessage();
+            prompter.plain(QStringLiteral("refused %1").arg(value));
+            return CellVerdict::refuse();
+        }
+        if (value == QLatin1String("x"))
+            return CellVerdict::replace(QStringLiteral("X"));
+        return CellVerdict::accept();
+    }
+    void committed(int row, int column) override { commits << QPoint(column, row); }
+    void currentCellChanged(int row, int column) override { moves << QPoint(column, row); }
+    CellColour colour(int row, int column) const override
+    {
+        if (row == 3 && column == 3)
+            return CellColour::Locked;
+        if (row == 4)
+            return CellColour::Info;
+        if (column == 0)
+            return CellColour::ReadOnly;
+        return CellColour::Normal;
+    }
+
+    StringGrid m_grid;
+    RecordingPrompter prompter;
+    std::function<void()> duringMessage; // what a modal message box would do to focus
+    mutable QList<QPoint> asked;
+    QStringList validated;
+    QList<QPoint> commits;
+    QList<QPoint> moves;
+};
+
+// Enter commits once the editor has seen the key, so the commit arrives as a queued call.
+void submit(QWidget *editor)
+{
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+QWidget *openEditor(TableGridView &view, int row, int column)
+{
+    view.setCurrentCell(row, column);
+    QTest::keyClick(&view, Qt::Key_F2);
+    if (!view.isEditing())
+        return nullptr;
+    // The open editor is the one visible child of the viewport.
+    const auto children = view.viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children)
+        if (child->isVisible())
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+class TestTableGridView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        rules = std::make_unique<FakeRules>();
+        view = std::make_unique<TableGridView>();
+        view->setRules(rules.get());
+        view->resize(600, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void cleanup()
+    {
+        view.reset();
+        rules.reset();
+    }
+
+    void titleRowIsTheHeader();
+    void editorFollowsRules_data();
+    void editorFollowsRules();
+    void rulesVetoEditing();
+    void plainClickDoesNotAskToEdit();
+    void typedValueGoesThroughValidation_data();
+    void typedValueGoesThroughValidation();
+    void focusLostToMessageJudgesOnce();
+    void listPickCommitsAtOnce();
+    void untouchedEditorCommitsNothing();
+    void currentCellReachesRulesAsAllRowsIndex();
+    void selectedRowsAreAllRowsIndexes();
+    void cellsArePaintedInTheirColour_data();
+    void cellsArePaintedInTheirColour();
+
+private:
+    std::unique_ptr<FakeRules> rules;
+    std::unique_ptr<TableGridView> view;
+};
+
+void TestTableGridView::titleRowIsTheHeader()
+{
+    QVERIFY(view->isRowHidden(0));
+    QCOMPARE(view->horizontalHeader()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    // A reset of the grid (here the filter) must not bring the title row back as a data row.
+    rules->m_grid.setFilter(1, QStringLiteral("A"));
+    rules->m_grid.setFilterActive(true);
+    QCOMPARE(view->model()->rowCount(), 2);
+    QVERIFY(view->isRowHidden(0));
+    QVERIFY(!view->isRowHidden(1));
+    rules->m_grid.setCell(0, 3, QStringLiteral("Label"));
+    QCOMPARE(view->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Label"));
+}
+
+void TestTableGridView::editorFollowsRules_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("list") << 1 << QStringLiteral("QComboBox");
+    QTest::newRow("spin") << 2 << QStringLiteral("QSpinBox");
+    QTest::newRow("text") << 3 << QStringLiteral("QLineEdit");
+}
+
+void TestTableGridView::editorFollowsRules()
+{
+    QFETCH(int, column);
+    QFETCH(QString, className);
+    QWidget *editor = openEditor(*view, 2, column);
+    QVERIFY(editor);
+    QCOMPARE(QString::fromLatin1(editor->metaObject()->className()), className);
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        QVERIFY(!box->isEditable()); // entries only, no typing
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->currentText(), QStringLiteral("A"));
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        QCOMPARE(spin->minimum(), 1);
+        QCOMPARE(spin->maximum(), 10);
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        QCOMPARE(line->maxLength(), 8);
+    }
+}
+
+void TestTableGridView::rulesVetoEditing()
+{
+    QVERIFY(!openEditor(*view, 3, 3)); // locked
+    QVERIFY(!openEditor(*view, 2, 0)); // fixed column
+    QCOMPARE(rules->asked, (QList<QPoint>{QPoint(3, 3), QPoint(0, 2)}));
+    QVERIFY(openEditor(*view, 3, 2));
+}
+
+void TestTableGridView::plainClickDoesNotAskToEdit()
+{
+    // Rules may warn when asked, so a click that only selects must not ask.
+    const QRect rect = view->visualRect(view->indexOfCell(2, 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QVERIFY(rules->asked.isEmpty());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(rules->asked, QList<QPoint>{QPoint(3, 2)});
+    QVERIFY(view->isEditing());
+}
+
+void TestTableGridView::typedValueGoesThroughValidation_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("commits");
+    QTest::newRow("accepted") << "new" << "new" << QStringList() << 1;
+    QTest::newRow("refused keeps the old text") << "bad" << "old" << QStringList{"refused bad"} << 0;
+    QTest::newRow("replaced") << "x" << "X" << QStringList() << 1;
+}
+
+void TestTableGridView::typedValueGoesThroughValidation()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, messages);
+    QFETCH(int, commits);
+    auto *line = qobject_cast<QLineEdit *>(openEditor(*view, 1, 3));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, typed);
+    submit(line);
+    QCOMPARE(rules->validated, QStringList{QStringLiteral("1,3=%1").arg(typed)});
+    QCOMPARE(rules->m_grid.cell(1, 3), stored);
+    QCOMPARE(rules->prompter.texts(), messages);
+    QCOMPARE(rules->commits.size(), commits);
+    QVERIFY(!view->isEditing());
+}
+
+void TestTableGridView::focusLostToMessageJudgesOnce()
+{
+    // A message box takes the focus from the open editor while the value is judged; that must
+    // neither judge the value again nor close the editor under the running commit.
+    QLineEdit elsewhere;
+    elsewhere.show();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    rules->duringMessage = [&elsewhere] {
+        elsewhere.activateWindow();
+        elsewhere.setFocus();
+        QCoreApplication::processEvents();
+    };
+    auto *line = qobject_cast<QLineEdit *>(openEditor(*view, 1, 3));
+    QVERIFY(line);
+    line->setFocus();
+    QVERIFY(line->hasFocus());
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("bad"));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    submit(line);
+    QCOMPARE(rules->validated.size(), 1);
+    QCOMPARE(rules->prompter.messages.size(), 1);
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("old"));
+    QVERIFY(!view->isEditing());
+}
+
+void TestTableGridView::listPickCommitsAtOnce()
+{
+    auto *box = qobject_cast<QComboBox *>(openEditor(*view, 2, 1));
+    QVERIFY(box);
+    box->setCurrentIndex(2);
+    Q_EMIT box->activated(2); // what a pick from the open list sends
+    QCOMPARE(rules->m_grid.cell(2, 1), QStringLiteral("B"));
+    QCOMPARE(rules->commits, QList<QPoint>{QPoint(1, 2)});
+    QVERIFY(!view->isEditing());
+}
+
+void TestTableGridView::untouchedEditorCommitsNothing()
+{
+    // An empty cell in a spin editor shows the minimum; leaving must not store it.
+    QWidget *spin = openEditor(*view, 1, 2);
+    QVERIFY(qobject_cast<QSpinBox *>(spin));
+    submit(spin);
+    QCOMPARE(rules->m_grid.cell(1, 2), QString());
+    QVERIFY(rules->validated.isEmpty());
+
+    // Typing the text the cell already has is no change either.
+    auto *line = qobject_cast<QLineEdit *>(openEditor(*view, 1, 3));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("old"));
+    submit(line);
+    QVERIFY(rules->validated.isEmpty());
+    QVERIFY(rules->commits.isEmpty());
+}
+
+void TestTableGridView::currentCellReachesRulesAsAllRowsIndex()
+{
+    rules->m_grid.setCell(4, 1, QStringLiteral("A"));
+    rules->m_grid.setFilter(1, QStringLiteral("A"));
+    rules->m_grid.setFilterActive(true); // shows rows 2 and 4 as displayed rows 1 and 2
+    rules->moves.clear();
+    QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    QCOMPARE(rules->moves.last(), QPoint(1, 4));
+    QCOMPARE(rules->m_grid.currentRow(), 4);
+    QCOMPARE(view->currentCellRow(), 4);
+    QVERIFY(!rules->moves.contains(QPoint(0, 0))); // the title row is never current
+}
+
+void TestTableGridView::selectedRowsAreAllRowsIndexes()
+{
+    rules->m_grid.setCell(4, 1, QStringLiteral("A"));
+    rules->m_grid.setFilter(1, QStringLiteral("A"));
+    rules->m_grid.setFilterActive(true);
+    QCOMPARE(view->selectedCellRows(), QList<int>());
+    view->setCurrentCell(2, 1);
+    QCOMPARE(view->selectedCellRows(), QList<int>{2});
+    view->selectionModel()->select(QItemSelection(view->indexOfCell(2, 0), view->indexOfCell(4, 3)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(view->selectedCellRows(), (QList<int>{2, 4}));
+}
+
+void TestTableGridView::cellsArePaintedInTheirColour_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QColor>("expected");
+    const QPalette p = QPalette();
+    // Cells left empty so that the centre pixel is background.
+    QTest::newRow("locked") << 3 << 3 << p.color(QPalette::Inactive, QPalette::Mid);
+    QTest::newRow("info") << 4 << 2 << p.color(QPalette::Inactive, QPalette::ToolTipBase);
+    QTest::newRow("normal") << 3 << 2 << p.color(QPalette::Active, QPalette::Base);
+}
+
+void TestTableGridView::cellsArePaintedInTheirColour()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QColor, expected);
+    view->clearSelection();
+    view->setCurrentIndex({});
+    QVERIFY(rules->m_grid.cell(row, column).isEmpty());
+    const QRect rect = view->visualRect(view->indexOfCell(row, column));
+    const QImage image = view->viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(rect.center()).rgb(), expected.rgb());
+}
+
+QTEST_MAIN(TestTableGridView)
+#include "TestTableGridView.moc"
