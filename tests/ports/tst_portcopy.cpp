@@ -173,7 +173,7 @@ void TestPortCopy::batchFill()
     if (outcome == int(Outcome::Done))
         QCOMPARE(result.portsFilled, last - first + 1);
     for (int port = 10; port <= 12; ++port)
-        QCOMPARE(f.cell(port, 3), port < first + result.portsFilled ? QStringLiteral("abc") : QString());
+        QCOMPARE(f.cell(port, 3), port >= first && port < first + result.portsFilled ? QStringLiteral("abc") : QString());
 }
 
 void TestPortCopy::batchFillFieldsAndDialog()
