@@ -349,4 +349,4 @@ void TestTableGridView::cellsArePaintedInTheirColour()
 }
 
 QTEST_MAIN(TestTableGridView)
-#include "TestTableGridView.moc"
+#include "tst_tablegridview.moc"

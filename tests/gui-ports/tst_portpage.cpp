@@ -1,0 +1,271 @@
+#include "ports/PortFixture.h"
+
+#include "core/tables/ports/PortRecordCopy.h"
+#include "gui/ports/PortPage.h"
+#include "gui/ports/TForm_TPRecordPaste.h"
+#include "gui/table/TableCellDelegate.h"
+#include "gui/table/TableGridView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace taroba;
+
+class TestPortPage : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<PortFixture>();
+        page = std::make_unique<PortPage>(*f->table);
+        page->resize(900, 600);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        view = page->grid();
+    }
+    void cleanup()
+    {
+        page.reset();
+        f.reset();
+    }
+
+    void componentsCarryTheirNames();
+    void typePickGreysTheCellsThatDoNotApply_data();
+    void typePickGreysTheCellsThatDoNotApply();
+    void refusedNumberKeepsTheOldText();
+    void titlesAndPortInfoFollowTheCurrentRow();
+    void typeFilterAndLoadedFile();
+    void menuCommandsActOnCurrentAndSelectedRows();
+    void batchDialogPresetsChecksAndFills();
+
+private:
+    // Opens the editor of a cell the way a user does: make it current, press F2.
+    QWidget *openEditor(int row, int column)
+    {
+        view->setCurrentCell(row, column);
+        QTest::keyClick(view, Qt::Key_F2);
+        if (!view->isEditing())
+            return nullptr;
+        const auto children = view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *child : children)
+            if (child->isVisible())
+                return child;
+        return nullptr;
+    }
+    void pickInTypeList(int port, int typeIndex)
+    {
+        auto *box = qobject_cast<QComboBox *>(openEditor(port, 1));
+        QVERIFY(box);
+        box->setCurrentIndex(typeIndex);
+        Q_EMIT box->activated(typeIndex);
+    }
+    void typeNumber(int port, const QString &text)
+    {
+        auto *line = qobject_cast<QLineEdit *>(openEditor(port, f->col(2)));
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents(); // Enter commits through a queued call
+    }
+    CellColour colourOf(int port, int id) const
+    {
+        return view->cellDelegate()->colourOf(view->indexOfCell(port, f->col(id)));
+    }
+    QString header(int column) const { return view->model()->headerData(column, Qt::Horizontal).toString(); }
+
+    std::unique_ptr<PortFixture> f;
+    std::unique_ptr<PortPage> page;
+    TableGridView *view = nullptr;
+};
+
+void TestPortPage::componentsCarryTheirNames()
+{
+    // The text map finds the controls by these names.
+    for (const char *name : {"AdvStringGrid1", "portType_TeSComboBox", "TeScrollingLabel1", "TeEffectGroupBox1",
+                             "Field1_TeScrollingLabel", "Field4_TeScrollingLabel", "TP_Grid_PopupMenu",
+                             "TP_RecCopy_N1", "TP_RecV_N2", "TP_RecVAutoNum_N9", "N4", "TForm_TPRecordPaste",
+                             "TeListView_Fields", "Confirm_TeButton"})
+        QVERIFY2(page->findChild<QObject *>(QLatin1String(name)), name);
+    QCOMPARE(view->model()->rowCount(), 1025);
+    QCOMPARE(view->model()->columnCount(), 34);
+    QVERIFY(view->isRowHidden(0));
+    QCOMPARE(header(0), QStringLiteral("s139"));
+}
+
+void TestPortPage::typePickGreysTheCellsThatDoNotApply_data()
+{
+    QTest::addColumn<int>("typeIndex");
+    QTest::addColumn<QString>("typeCell");
+    QTest::addColumn<QList<int>>("greyIds");
+    QTest::addColumn<QList<int>>("openIds");
+    QTest::newRow("analog extension") << 1 << "s131" << QList<int>{10, 17, 22, 42} << QList<int>{2, 6, 13, 28};
+    QTest::newRow("GSM1") << 7 << "GSM1" << QList<int>{6, 13, 28, 42} << QList<int>{2, 15};
+    // The entry whose text means "no type" leaves the port without type, every field grey.
+    QTest::newRow("no type") << 0 << "" << QList<int>{2, 3, 6, 13, 42} << QList<int>{};
+}
+
+void TestPortPage::typePickGreysTheCellsThatDoNotApply()
+{
+    QFETCH(int, typeIndex);
+    QFETCH(QString, typeCell);
+    QFETCH(QList<int>, greyIds);
+    QFETCH(QList<int>, openIds);
+    f->pickType(5, 4); // digital extension: nearly everything applies
+    f->setCell(5, 2, QStringLiteral("555"));
+    pickInTypeList(5, typeIndex);
+    QCOMPARE(f->grid().cell(5, 1), typeCell);
+    for (int id : greyIds) {
+        QVERIFY2(colourOf(5, id) == CellColour::Locked, qPrintable(QString::number(id)));
+        QCOMPARE(f->cell(5, id), QString());
+    }
+    for (int id : openIds)
+        QVERIFY2(colourOf(5, id) == CellColour::Normal, qPrintable(QString::number(id)));
+    QCOMPARE(f->cell(5, 2), QString()); // a type change replaces the number too
+    QVERIFY(!openEditor(5, f->col(greyIds.first()))); // grey cells do not open
+}
+
+void TestPortPage::refusedNumberKeepsTheOldText()
+{
+    f->pickType(5, 1);
+    f->pickType(9, 1);
+    f->setCell(5, 2, QStringLiteral("801"));
+    f->setCell(9, 2, QStringLiteral("900"));
+    typeNumber(9, QStringLiteral("8012"));
+    QCOMPARE(f->cell(9, 2), QStringLiteral("900"));
+    QCOMPARE(f->prompter.messages.size(), 1);
+    QVERIFY(f->prompter.messages.at(0).text.startsWith(QLatin1String("s473")));
+    typeNumber(9, QStringLiteral("902"));
+    QCOMPARE(f->cell(9, 2), QStringLiteral("902"));
+    QCOMPARE(f->prompter.messages.size(), 1);
+}
+
+void TestPortPage::titlesAndPortInfoFollowTheCurrentRow()
+{
+    f->pickType(3, 13); // RADIOM
+    f->pickType(4, 5);  // loop trunk
+    f->pickType(6, 1);  // analog extension
+    const int serviceColumn = f->col(6);
+    view->setCurrentCell(3, 2);
+    QCOMPARE(header(serviceColumn), QStringLiteral("s812"));
+    auto *typeLabel = page->findChild<QLabel *>(QStringLiteral("Field2_TeScrollingLabel"));
+    QVERIFY(typeLabel);
+    QCOMPARE(typeLabel->text(), header(1) + QLatin1Char(':') + f->typeName(13));
+    view->setCurrentCell(4, 2);
+    QCOMPARE(header(serviceColumn), QStringLiteral("s812"));
+    QCOMPARE(typeLabel->text(), header(1) + QLatin1Char(':') + f->typeName(5));
+    view->setCurrentCell(6, 2);
+    QCOMPARE(header(serviceColumn), QStringLiteral("s144"));
+}
+
+void TestPortPage::typeFilterAndLoadedFile()
+{
+    QComboBox *filter = page->typeFilter();
+    QCOMPARE(filter->count(), 19);
+    QCOMPARE(filter->itemText(0), QStringLiteral("s401"));
+    QCOMPARE(filter->itemText(1), QStringLiteral("s402"));
+    f->pickType(3, 1);
+    f->pickType(7, 1);
+    filter->setCurrentIndex(2); // analog extensions
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(view->rowOfIndex(view->model()->index(2, 0)), 7);
+    QVERIFY(view->isRowHidden(0));
+
+    QVERIFY(page->loadFile(QStringLiteral(TAROBA_TEST_DATA "/ports/two_ports.csv")));
+    QCOMPARE(filter->currentIndex(), 0);
+    QCOMPARE(view->model()->rowCount(), 1025);
+    QCOMPARE(f->grid().cell(7, 1), f->typeName(5));
+    QCOMPARE(f->cell(3, 2), QStringLiteral("309"));
+}
+
+void TestPortPage::menuCommandsActOnCurrentAndSelectedRows()
+{
+    auto action = [this](const char *name) { return page->findChild<QAction *>(QLatin1String(name)); };
+    QVERIFY(action("TP_RecCopy_N1")->isEnabled());
+    QVERIFY(!action("TP_RecV_N2")->isEnabled());
+    QVERIFY(!action("TP_RecVAutoNum_N9")->isEnabled());
+    QVERIFY(action("N4")->isEnabled());
+
+    f->pickType(3, 1);
+    f->setCell(3, 2, QStringLiteral("801"));
+    f->setCell(3, 3, QStringLiteral("abc"));
+    view->setCurrentCell(3, 2);
+    action("TP_RecCopy_N1")->trigger();
+    QVERIFY(action("TP_RecV_N2")->isEnabled());
+    QVERIFY(action("TP_RecVAutoNum_N9")->isEnabled());
+
+    view->selectionModel()->select(QItemSelection(view->indexOfCell(10, 2), view->indexOfCell(12, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    action("TP_RecV_N2")->trigger();
+    for (int port : {10, 11, 12}) {
+        QCOMPARE(f->grid().cell(port, 1), f->typeName(1));
+        QCOMPARE(f->cell(port, 3), QStringLiteral("abc"));
+        QCOMPARE(f->cell(port, 2), QString());
+    }
+    QCOMPARE(f->grid().cell(13, 1), QString());
+
+    view->selectionModel()->select(view->indexOfCell(11, 4), QItemSelectionModel::ClearAndSelect);
+    action("N4")->trigger(); // the recording prompter answers Yes
+    QCOMPARE(f->grid().cell(11, 1), QString());
+    QCOMPARE(f->cell(11, 3), QString());
+    QCOMPARE(f->grid().cell(11, 0), QStringLiteral("11"));
+    QCOMPARE(f->grid().cell(10, 1), f->typeName(1));
+}
+
+void TestPortPage::batchDialogPresetsChecksAndFills()
+{
+    f->pickType(3, 1);
+    f->setCell(3, 2, QStringLiteral("801"));
+    f->setCell(3, 3, QStringLiteral("abc"));
+    view->setCurrentCell(3, 2);
+    page->findChild<QAction *>(QStringLiteral("TP_RecCopy_N1"))->trigger();
+
+    TForm_TPRecordPaste *dialog = page->batchDialog();
+    auto spin = [dialog](const char *name) { return dialog->findChild<QSpinBox *>(QLatin1String(name)); };
+    auto button = [dialog](const char *name) { return dialog->findChild<QPushButton *>(QLatin1String(name)); };
+    auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("TeEdit_InitTelNos"));
+    auto *fields = dialog->findChild<QListWidget *>(QStringLiteral("TeListView_Fields"));
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        checked = true;
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(spin("TeSpinEdit_PortStart")->value(), 3);
+        QCOMPARE(spin("TeSpinEdit_PortEnd")->value(), 3);
+        QCOMPARE(number->text(), QStringLiteral("801"));
+        QCOMPARE(fields->count(), 31);
+        QCOMPARE(fields->item(0)->text(), header(3));
+        QCOMPARE(fields->item(0)->checkState(), Qt::Checked);
+        button("TeButton3")->click(); // invert: nothing but type and number is copied
+        QCOMPARE(fields->item(30)->checkState(), Qt::Unchecked);
+
+        spin("TeSpinEdit_PortStart")->setValue(10);
+        spin("TeSpinEdit_PortEnd")->setValue(12);
+        number->setText(QStringLiteral("80a"));
+        button("Confirm_TeButton")->click();
+        QVERIFY(dialog->isVisible()); // not a number: nothing written, the dialog stays
+        QCOMPARE(f->prompter.messages.size(), 1);
+        QCOMPARE(f->grid().cell(10, 1), QString());
+        number->setText(QStringLiteral("9001"));
+        button("Confirm_TeButton")->click();
+    });
+    page->findChild<QAction *>(QStringLiteral("TP_RecVAutoNum_N9"))->trigger();
+    QVERIFY(checked);
+    QVERIFY(!dialog->isVisible());
+    for (int port : {10, 11, 12}) {
+        QCOMPARE(f->grid().cell(port, 1), f->typeName(1));
+        QCOMPARE(f->cell(port, 2), QString::number(8991 + port));
+        QCOMPARE(f->cell(port, 3), QString());
+    }
+}
+
+QTEST_MAIN(TestPortPage)
+#include "tst_portpage.moc"
