@@ -69,6 +69,10 @@ void TestPortEditing::validate_data()
     QTest::newRow("40 comma") << 9 << 1 << 40 << "," << refuse << QStringList{"s472: ,"};
     QTest::newRow("9 text") << 9 << 13 << 9 << "Zhang San" << accept << none;
     QTest::newRow("3 too long") << 9 << 1 << 3 << QString(21, 'x') << refuse << QStringList{"s471"};
+    QTest::newRow("long type entry") << 9 << 1 << 4 << "Wireless trunk RADIOD" << accept << none;
+    QTest::newRow("long charging entry") << 9 << 5 << 22 << "Polarity reversal charging" << accept << none;
+    QTest::newRow("long text not in list") << 9 << 5 << 22 << "Polarity reversal chargin" << refuse
+                                           << QStringList{"s471"};
 }
 
 void TestPortEditing::validate()
@@ -81,6 +85,9 @@ void TestPortEditing::validate()
     QFETCH(QStringList, messages);
     PortFixture f;
     f.pack.texts[473] = QStringLiteral("taken by %d");
+    f.pack.texts[783] = QStringLiteral("Wireless trunk RADIOD");
+    f.pack.texts[170] = QStringLiteral("Polarity reversal charging");
+    f.names.FillValueLists(f.pack);
     f.pickType(5, 1);
     f.setCell(5, 2, QStringLiteral("801"));
     f.grid().setCell(9, 1, f.typeName(type));

@@ -373,8 +373,13 @@ CellVerdict PortTable::validate(int row, int column, const QString &value)
         accepted = false;
     };
 
-    if (value.size() > kMaxCellLength)
-        refuse(m_pack.text(471));
+    // The length limit is for what the user types: an entry that the cell's own list offers is
+    // stored as its code and never refused for the length of its wording.
+    if (value.size() > kMaxCellLength) {
+        const CellEditor editor = editorFor(row, column);
+        if (editor.kind != CellEditor::Kind::List || !editor.items.contains(value))
+            refuse(m_pack.text(471));
+    }
 
     switch (id) {
     case 2:
