@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,6 +181,14 @@ void TestPortPage::typeFilterAndLoadedFile()
     QCOMPARE(view->rowOfIndex(view->model()->index(2, 0)), 7);
     QVERIFY(view->isRowHidden(0));
 
+    // A language change renames the entries and keeps the selection and the filter.
+    f->pack.texts[401] = QStringLiteral("all types");
+    f->names.FillValueLists(f->pack);
+    f->table->RetitlePortGrid();
+    QCOMPARE(filter->itemText(0), QStringLiteral("all types"));
+    QCOMPARE(filter->currentIndex(), 2);
+    QCOMPARE(view->model()->rowCount(), 3);
+
     QVERIFY(page->loadFile(QStringLiteral(TAROBA_TEST_DATA "/ports/two_ports.csv")));
     QCOMPARE(filter->currentIndex(), 0);
     QCOMPARE(view->model()->rowCount(), 1025);
@@ -198,7 +207,15 @@ void TestPortPage::menuCommandsActOnCurrentAndSelectedRows()
     f->pickType(3, 1);
     f->setCell(3, 2, QStringLiteral("801"));
     f->setCell(3, 3, QStringLiteral("abc"));
-    view->setCurrentCell(3, 2);
+    // A right click makes the clicked cell current before the menu opens.
+    view->setCurrentCell(1, 1);
+    const QPoint onPort3 = view->visualRect(view->indexOfCell(3, 2)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, onPort3);
+    QCOMPARE(view->currentCellRow(), 3);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onPort3, view->viewport()->mapToGlobal(onPort3));
+    QCoreApplication::sendEvent(view->viewport(), &menuEvent);
+    QTRY_VERIFY(page->gridMenu()->isVisible());
+    page->gridMenu()->hide();
     action("TP_RecCopy_N1")->trigger();
     QVERIFY(action("TP_RecV_N2")->isEnabled());
     QVERIFY(action("TP_RecVAutoNum_N9")->isEnabled());
