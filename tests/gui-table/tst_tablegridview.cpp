@@ -72,7 +72,7 @@ public:
             return CellColour::Locked;
         if (row == 4)
             return CellColour::Info;
-        if (column == 0)
+        if (row == 1 && column == 2)
             return CellColour::ReadOnly;
         return CellColour::Normal;
     }
@@ -329,10 +329,12 @@ void TestTableGridView::cellsArePaintedInTheirColour_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QColor>("expected");
     const QPalette p = QPalette();
-    // Cells left empty so that the centre pixel is background.
+    // Sampled near the right edge of the cell, away from left-aligned text.
     QTest::newRow("locked") << 3 << 3 << p.color(QPalette::Inactive, QPalette::Mid);
     QTest::newRow("info") << 4 << 2 << p.color(QPalette::Inactive, QPalette::ToolTipBase);
+    QTest::newRow("read-only") << 1 << 2 << p.color(QPalette::Active, QPalette::Button);
     QTest::newRow("normal") << 3 << 2 << p.color(QPalette::Active, QPalette::Base);
+    QTest::newRow("fixed column") << 3 << 0 << p.color(QPalette::Active, QPalette::Button);
 }
 
 void TestTableGridView::cellsArePaintedInTheirColour()
@@ -342,10 +344,9 @@ void TestTableGridView::cellsArePaintedInTheirColour()
     QFETCH(QColor, expected);
     view->clearSelection();
     view->setCurrentIndex({});
-    QVERIFY(rules->m_grid.cell(row, column).isEmpty());
     const QRect rect = view->visualRect(view->indexOfCell(row, column));
     const QImage image = view->viewport()->grab().toImage();
-    QCOMPARE(image.pixelColor(rect.center()).rgb(), expected.rgb());
+    QCOMPARE(image.pixelColor(rect.right() - 3, rect.center().y()).rgb(), expected.rgb());
 }
 
 QTEST_MAIN(TestTableGridView)

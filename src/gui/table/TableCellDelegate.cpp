@@ -143,7 +143,11 @@ CellColour TableCellDelegate::colourOf(const QModelIndex &index) const
     const int row = rowOf(index);
     if (row <= 0)
         return CellColour::Normal;
-    return m_rules->colour(row, index.column());
+    const CellColour colour = m_rules->colour(row, index.column());
+    // Column 0 is every table's fixed column: it looks like a read-only cell unless its rules say more.
+    if (colour == CellColour::Normal && index.column() == 0)
+        return CellColour::ReadOnly;
+    return colour;
 }
 
 QBrush TableCellDelegate::backgroundFor(CellColour colour, const QPalette &palette)

@@ -30,7 +30,8 @@ public:
     // Background and text colours of a cell of the given colour class on a palette.
     static QBrush backgroundFor(CellColour colour, const QPalette &palette);
     static QBrush foregroundFor(CellColour colour, const QPalette &palette);
-    // Colour class of a cell of the view's model (Normal for the title row or without rules).
+    // Colour class of a cell of the view's model (Normal for the title row or without rules);
+    // the fixed column 0 reads as ReadOnly where the rules leave it Normal.
     CellColour colourOf(const QModelIndex &index) const;
 
 protected:
