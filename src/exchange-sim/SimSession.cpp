@@ -218,7 +218,7 @@ void SimSession::handleUploadEnd(const QString &name)
 {
     int status = m_upload ? 4210 : 4211;
     status = m_sim->statusFor(wire::code::UploadEnd, name, nextStep(wire::code::UploadEnd), status);
-    if (status == 4210 && !m_upload->commit())
+    if (status == 4210 && m_upload && !m_upload->commit())
         status = 4211;
     const QString stored = m_uploadName;
     const qint64 bytes = m_uploadBytes;
