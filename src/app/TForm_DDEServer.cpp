@@ -5,11 +5,27 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace taroba {
 
 namespace {
+
 // A later copy sends one short line; anything longer is not ours.
 constexpr qint64 MaxMessageLength = 256;
+
+// An abstract socket name has no file permissions, so anyone on the machine can connect: only this
+// user's own processes may hand over a link.
+bool peerIsThisUser(const QLocalSocket *socket)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    return peer.uid == ::getuid();
+}
+
 } // namespace
 
 TForm_DDEServer::TForm_DDEServer(QObject *parent)
@@ -36,6 +52,12 @@ bool TForm_DDEServer::addressInUse() const { return m_server->serverError() == Q
 void TForm_DDEServer::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(socket)) {
+            qWarning("Link receiver: refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->bytesAvailable() > 0)

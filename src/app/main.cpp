@@ -5,9 +5,11 @@
 #include "core/base/ProgramFolder.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/ports/PortNameTables.h"
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/textmap/InterfaceLanguage.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -50,13 +52,19 @@ int main(int argc, char *argv[])
     MessageBoxPrompter prompter;
     TLanguage_Pack pack;
     pack.SelectStartupLanguage(programFolder, &prompter);
-    // Name tables of the port table are filled here once they exist.
+    PortNameTables nameTables;
+    nameTables.FillNameTables(pack);
 
     QApplication::setApplicationDisplayName(QStringLiteral("RAV Urazode"));
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFolder, settings, prompter);
     prompter.setParentWidget(&mainForm);
+    // Every application of a pack fills the name tables and the port table's value lists anew.
+    mainForm.language().hooks().fillNameTables = [&nameTables, &pack] {
+        nameTables.FillNameTables(pack);
+        nameTables.FillValueLists(pack);
+    };
     mainForm.setCommandLineLink(link);
 
     TMessage_Form progress;
