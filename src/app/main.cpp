@@ -67,11 +67,16 @@ int main(int argc, char *argv[])
     };
     mainForm.setCommandLineLink(link);
 
+    // The login dialog comes next (it shares `settings`); every dialog with texts of the map is
+    // registered with mainForm.language().addWindow().
+
     TMessage_Form progress;
     progress.setAttribute(Qt::WA_QuitOnClose, false);
     progress.setMainWindow(&mainForm);
     progress.setStatusLabel(mainForm.statusLine());
 
+    // Then the music upload and batch copy dialogs; the link receiver, listening since the decision
+    // above, hands its links to the main window.
     QObject::connect(&receiver, &TForm_DDEServer::linkReceived, &mainForm, &TMain_Form::ReceiveLink);
 
     mainForm.show();
