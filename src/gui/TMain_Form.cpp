@@ -112,7 +112,7 @@ void TMain_Form::buildMenus()
     addPopupMenu("upload_PopupMenu", {{"MenuItem1", u("A库")}, {"MenuItem2", u("B库")},
                                       {"MenuItem3", u("C库")}, {"MenuItem4", u("D库")}});
     addPopupMenu("PopupMenu_Lang", {{"N7", u("中文简体")}, {"N8", u("英语")}, {"N_Lan_Big5", u("中文繁体")}});
-    addPopupMenu("Lib_PopupMenu", {{"N1", QString()}, {"N2", QString()}, {"N3", QString()}});
+    addPopupMenu("Lib_PopupMenu", {{"N1", u("打开库文件")}, {"N2", u("保存库文件")}, {"N3", u("库文件另存为")}});
     // Context menus of the grids; their pages attach them and connect the items.
     addPopupMenu("TP_Grid_PopupMenu", {{"TP_RecCopy_N1", u("记录复制")}, {"TP_RecV_N2", u("记录粘贴")},
                                        {"TP_RecVAutoNum_N9", u("批量记录粘贴(自动编号)")},
@@ -302,8 +302,8 @@ void TMain_Form::FormShow()
         return;
     m_shown = true;
     m_language->ChooseFirstLanguage();
-    if (m_commands.initialiseTables)
-        m_commands.initialiseTables();
+    if (m_commands.initialiseTables && !m_commands.initialiseTables())
+        return;
     m_pages->setCurrentWidget(tabSheet(QStringLiteral("TeTabSheet1")));
     if (m_commands.initialiseLaterTables)
         m_commands.initialiseLaterTables();

@@ -43,9 +43,10 @@ public:
         std::function<void()> openDirectoryLibrary;
         std::function<void()> saveDirectoryLibrary;
         std::function<bool(const QString &folder)> openFolderLibrary;
-        // First showing: the tables before the port page is selected, then those after it, then the
-        // library manager.
-        std::function<void()> initialiseTables;
+        // First showing: the tables before the port page is selected (false when one could not be set
+        // up: its error has been shown and the steps behind it do not run), then those after it, then
+        // the library manager.
+        std::function<bool()> initialiseTables;
         std::function<void()> initialiseLaterTables;
         std::function<void()> createLibraryManager;
         // Closing: log out of the exchange.
@@ -57,6 +58,7 @@ public:
     ~TMain_Form() override;
 
     Commands &commands() { return m_commands; }
+    QString programFolder() const { return m_programFolder; }
     InterfaceLanguage &language() { return *m_language; }
 
     // Pages: the tab sheets exist from the start with an empty layout; a page widget fills its sheet.

@@ -211,6 +211,7 @@ void TestMainForm::firstShowingRunsItsStepsInOrder()
     auto &c = w.form->commands();
     c.initialiseTables = [&] {
         steps << QStringLiteral("tables:") + w.caption("TeSpeedButton1"); // the language comes first
+        return true;
     };
     c.initialiseLaterTables = [&] {
         steps << QStringLiteral("later:") + w.form->pageControl()->currentWidget()->objectName();
@@ -228,6 +229,17 @@ void TestMainForm::firstShowingRunsItsStepsInOrder()
     w.form->hide();
     w.form->show();
     QCOMPARE(steps.size(), 4);
+
+    // A table that cannot be set up (its reference file is missing) stops the first showing there.
+    Window broken;
+    QStringList brokenSteps;
+    broken.form->commands().initialiseTables = [&] { return false; };
+    broken.form->commands().initialiseLaterTables = [&] { brokenSteps << QStringLiteral("later"); };
+    broken.form->commands().createLibraryManager = [&] { brokenSteps << QStringLiteral("manager"); };
+    broken.form->setCommandLineLink(folder.path() + QLatin1Char('/'));
+    broken.form->FormShow();
+    QVERIFY(brokenSteps.isEmpty());
+    QCOMPARE(broken.caption("TeSpeedButton1"), QStringLiteral("zh-Hans"));
 }
 
 void TestMainForm::firstShowingOpensTheCommandLineLink_data()

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void stepAfterClosingLeavesItClosed();
     void closeWhileHiddenOnlyEnables();
     void statusLineHoldsTheLastText();
+    void pendingWorkRunsWhileProgressShows();
 };
 
 void TestProgressWindow::components()
@@ -137,6 +138,19 @@ void TestProgressWindow::statusLineHoldsTheLastText()
     QCOMPARE(s.statusLine.text(), QStringLiteral("TP.csv downloaded"));
     s.progress.SetStatusLine(QString());
     QCOMPARE(s.statusLine.text(), QString());
+}
+
+void TestProgressWindow::pendingWorkRunsWhileProgressShows()
+{
+    // The caller keeps the thread; showing and stepping let queued work (link events, timers) run.
+    Surfaces s;
+    int ran = 0;
+    QMetaObject::invokeMethod(&s.progress, [&ran] { ++ran; }, Qt::QueuedConnection);
+    s.progress.ShowProgress(QStringLiteral("t"), QStringLiteral("x"));
+    QCOMPARE(ran, 1);
+    QMetaObject::invokeMethod(&s.progress, [&ran] { ++ran; }, Qt::QueuedConnection);
+    s.progress.StepProgress(30);
+    QCOMPARE(ran, 2);
 }
 
 QTEST_MAIN(TestProgressWindow)
