@@ -113,12 +113,7 @@ void TMain_Form::buildMenus()
                                       {"MenuItem3", u("C库")}, {"MenuItem4", u("D库")}});
     addPopupMenu("PopupMenu_Lang", {{"N7", u("中文简体")}, {"N8", u("英语")}, {"N_Lan_Big5", u("中文繁体")}});
     addPopupMenu("Lib_PopupMenu", {{"N1", u("打开库文件")}, {"N2", u("保存库文件")}, {"N3", u("库文件另存为")}});
-    // Context menus of the grids; their pages attach them and connect the items.
-    addPopupMenu("TP_Grid_PopupMenu", {{"TP_RecCopy_N1", u("记录复制")}, {"TP_RecV_N2", u("记录粘贴")},
-                                       {"TP_RecVAutoNum_N9", u("批量记录粘贴(自动编号)")},
-                                       {"N4", u("删除记录")}});
-    addPopupMenu("Srv_PopupMenu", {{"N5", u("删除")}});
-    addPopupMenu("OFC_PopupMenu", {{"N6", u("删除")}});
+    // The grids' context menus belong to their pages.
 
     const auto connectSlots = [this](const char *menu, const std::function<void(int)> Commands::*command) {
         const QList<QAction *> actions = popupMenu(QString::fromLatin1(menu))->actions();

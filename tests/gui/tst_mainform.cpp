@@ -61,6 +61,23 @@ const char *const PageOrder[] = {"TeTabSheet1",  "TeTabSheet2",  "TeTabSheet3", 
                                  "TeTabSheet7",  "TeTabSheet_Skip", "TeTabSheet4", "TeTabSheet8",
                                  "TeTabSheet10", "TeTabSheet9",  "TeTabSheet11", "TeTabSheet12",
                                  "TeTabSheet13", "TeTabSheet5",  "TeTabSheet6"};
+// Every component of the window frame (pages bring their own).
+QStringList frameComponents()
+{
+    QStringList names = {
+        "TMain_Form", "TeSpeedButton2", "LocalOpenLib_PopupMenu", "MenuItem5", "MenuItem6", "MenuItem7",
+        "MenuItem8", "LocalBakeupLib_PopupMenu", "MenuItem9", "MenuItem10", "MenuItem11", "MenuItem12",
+        "downLib_PopupMenu", "A1", "B1", "C1", "D1", "upload_PopupMenu", "MenuItem1", "MenuItem2", "MenuItem3",
+        "MenuItem4", "PopupMenu_Lang", "N7", "N8", "N_Lan_Big5", "Lib_PopupMenu", "N1", "N2", "N3", "N9",
+        "test1", "sysMsg_TeLabel", "Main_TeStatusBar", "DateTime_Timer", "LibImport_openDialog",
+        "LibExport_SaveDialog", "Music_OpenDialog", "TP_TeOpenDialog", "TePageControl1"};
+    for (const char *n : ToolButtons)
+        names << QString::fromLatin1(n);
+    for (const char *n : PageOrder)
+        names << QString::fromLatin1(n);
+    return names;
+}
+
 const char *const WorkingPages[] = {"TeTabSheet4", "TeTabSheet5", "TeTabSheet6", "TeTabSheet8"};
 
 } // namespace
@@ -93,20 +110,8 @@ private Q_SLOTS:
 void TestMainForm::everyComponentExistsOnce_data()
 {
     QTest::addColumn<QString>("name");
-    const char *const names[] = {
-        "TMain_Form", "TeSpeedButton2", "LocalOpenLib_PopupMenu", "MenuItem5", "MenuItem6", "MenuItem7",
-        "MenuItem8", "LocalBakeupLib_PopupMenu", "MenuItem9", "MenuItem10", "MenuItem11", "MenuItem12",
-        "downLib_PopupMenu", "A1", "B1", "C1", "D1", "upload_PopupMenu", "MenuItem1", "MenuItem2", "MenuItem3",
-        "MenuItem4", "PopupMenu_Lang", "N7", "N8", "N_Lan_Big5", "Lib_PopupMenu", "N1", "N2", "N3",
-        "TP_Grid_PopupMenu", "TP_RecCopy_N1", "TP_RecV_N2", "TP_RecVAutoNum_N9", "N4", "Srv_PopupMenu", "N5",
-        "OFC_PopupMenu", "N6", "N9", "test1", "sysMsg_TeLabel", "Main_TeStatusBar", "DateTime_Timer",
-        "LibImport_openDialog", "LibExport_SaveDialog", "Music_OpenDialog", "TP_TeOpenDialog"};
-    for (const char *n : names)
-        QTest::newRow(n) << QString::fromLatin1(n);
-    for (const char *n : ToolButtons)
-        QTest::newRow(n) << QString::fromLatin1(n);
-    for (const char *n : PageOrder)
-        QTest::newRow(n) << QString::fromLatin1(n);
+    for (const QString &n : frameComponents())
+        QTest::newRow(qPrintable(n)) << n;
 }
 
 void TestMainForm::everyComponentExistsOnce()
@@ -376,9 +381,10 @@ void TestMainForm::shippedPacksSetCaptions()
     QCOMPARE(w.tabText("TeTabSheet12"), QStringLiteral("VPN"));
     QCOMPARE(w.form->fileChooser(QStringLiteral("LibImport_openDialog"))->filter(), w.pack.text(112));
     QCOMPARE(w.form->fileChooser(QStringLiteral("TP_TeOpenDialog"))->title(), w.pack.text(88));
-    // Every main-window line of the map found its control.
-    const QStringList missing = w.form->language().missingControls().filter(QStringLiteral("TMain_Form/"));
-    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    // No line of the map for the frame missed its control.
+    for (const QString &name : frameComponents())
+        QVERIFY2(!w.form->language().missingControls().contains(QStringLiteral("TMain_Form/") + name), qPrintable(name));
+    QVERIFY(w.form->language().missingControls().contains(QStringLiteral("TLogin_Form/TeLabel1")));
 }
 
 void TestMainForm::packWithMissingKeysShowsNull()
@@ -394,7 +400,7 @@ void TestMainForm::packWithMissingKeysShowsNull()
     QCOMPARE(w.form->fileChooser(QStringLiteral("Music_OpenDialog"))->filter(), TLanguage_Pack::NullText);
     // Texts outside the map keep their design wording.
     QCOMPARE(w.tabText("TeTabSheet12"), QStringLiteral("VPN"));
-    QCOMPARE(w.caption("TP_RecVAutoNum_N9"), QStringLiteral("批量记录粘贴(自动编号)"));
+    QCOMPARE(w.caption("N9"), QStringLiteral("打开目录库"));
     QCOMPARE(w.form->statusLine()->text(), QStringLiteral("Welcome!"));
     QCOMPARE(w.form->windowTitle(), TMain_Form::BaseCaption);
     QCOMPARE(w.pack.languageId, 1);

@@ -49,10 +49,7 @@ QList<TextMapEntry> interfaceTextEntries()
         {TextNo(86), MainWindow, "TeSpeedButton12", Caption},
         {TextNo(87), MainWindow, "TeSpeedButton15", Caption},
 
-        // Menu items.
-        {TextNo(89), MainWindow, "TP_RecCopy_N1", Caption},
-        {TextNo(90), MainWindow, "TP_RecV_N2", Caption},
-        {TextNo(91), MainWindow, "N4", Caption},
+        // Menu items (the grids' context menus are listed with their pages below).
         {TextNo(92), MainWindow, "N1", Caption},
         {TextNo(93), MainWindow, "N2", Caption},
         {TextNo(94), MainWindow, "N3", Caption},
@@ -72,8 +69,6 @@ QList<TextMapEntry> interfaceTextEntries()
         {TextNo(108), MainWindow, "MenuItem10", Caption},
         {TextNo(109), MainWindow, "MenuItem11", Caption},
         {TextNo(110), MainWindow, "MenuItem12", Caption},
-        {TextNo(111), MainWindow, "N5", Caption},
-        {TextNo(115), MainWindow, "N6", Caption},
         {TextNo(116), MainWindow, "N7", Caption},
         {TextNo(117), MainWindow, "N8", Caption},
         {TextNo(807), MainWindow, "N_Lan_Big5", Caption},
