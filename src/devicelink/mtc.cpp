@@ -176,8 +176,12 @@ bool mtc::sendFrame(wire::Bytes frame, bool awaitReply)
     wire::setFrameChecksum(frame);
     if (frame.empty() || !wire::frameChecksumOk(frame))
         return false;
-    m_socket.write(reinterpret_cast<const char *>(frame.data()), qint64(frame.size()));
     m_awaitingReply = awaitReply;
+    if (m_socket.write(reinterpret_cast<const char *>(frame.data()), qint64(frame.size())) < 0) {
+        // As with a failed read, an unbuffered socket reports a failed write only here.
+        onSocketError(m_socket.error());
+        return false;
+    }
     if (awaitReply && m_replyTimeout > 0)
         m_replyTimer.start(m_replyTimeout);
     else
@@ -187,7 +191,13 @@ bool mtc::sendFrame(wire::Bytes frame, bool awaitReply)
 
 bool mtc::sendPathRequest(const char *requestCode, const QString &remotePath, bool awaitReply)
 {
-    const QByteArray path = pelmex::encodeText(toRemotePath(remotePath), m_codePage);
+    // A download repeats the same path for every block: convert it once.
+    if (remotePath != m_wirePathSource || m_codePage != m_wirePathCodePage) {
+        m_wirePathSource = remotePath;
+        m_wirePathCodePage = m_codePage;
+        m_wirePath = pelmex::encodeText(toRemotePath(remotePath), m_codePage);
+    }
+    const QByteArray &path = m_wirePath;
     if (path.size() > qsizetype(wire::kPathFieldSize))
         return false;
     return sendFrame(wire::buildPathRequest(requestCode, std::string_view(path.constData(), size_t(path.size()))),
@@ -211,20 +221,37 @@ void mtc::onConnected()
 
 void mtc::onReadyRead()
 {
-    // A host may show a modal box from inside a signal; bytes that arrive meanwhile wait in the
-    // socket until the frame being handled is done.
-    if (m_scanning)
+    // A host may show a modal box from inside a signal; bytes that arrive meanwhile are read once
+    // the frame being handled is done.
+    if (m_scanning) {
+        m_readPending = true;
         return;
+    }
     m_scanning = true;
-    while (m_socket.bytesAvailable() > 0) {
-        const QByteArray arrival = m_socket.readAll();
+    do {
+        m_readPending = false;
+        // The bytes of this arrival: the socket is unbuffered, so this is one read of the system
+        // socket. An arrival that fills the buffer is larger than any the scanner takes.
+        if (m_arrival.isEmpty())
+            m_arrival.resize(qsizetype(wire::FrameScanner::kMaxArrivalSize) + 1);
+        const qint64 got = m_socket.read(m_arrival.data(), m_arrival.size());
+        if (got < 0) {
+            // An unbuffered socket reports a failed read (the exchange went away) only here.
+            m_scanning = false;
+            onSocketError(m_socket.error());
+            return;
+        }
+        if (got == 0)
+            break;
+        if (got == m_arrival.size())
+            m_readPending = true; // more may wait behind it
         const wire::ScanResult result = m_scanner.feed(
-            reinterpret_cast<const std::uint8_t *>(arrival.constData()), size_t(arrival.size()),
+            reinterpret_cast<const std::uint8_t *>(m_arrival.constData()), size_t(got),
             [this](const wire::Bytes &frame) { return dispatchFrame(frame); });
         if (result.status == wire::ScanStatus::FrameTooLong || result.status == wire::ScanStatus::ArrivalTooLarge)
             m_log.error(int(result.status), result.step,
                         QString::fromStdString(wire::scanStatusText(result.status)));
-    }
+    } while (m_readPending);
     m_scanning = false;
 }
 
@@ -269,7 +296,9 @@ void mtc::login(const QString &sUserName, const QString &sPassword)
     m_awaitingReply = true;
     if (m_replyTimeout > 0)
         m_replyTimer.start(m_replyTimeout);
-    m_socket.connectToHost(m_remoteHostIP, quint16(m_remotePort));
+    // Unbuffered: a frame goes out with one write and an arrival comes in with one read, instead
+    // of a pass of the event loop for each.
+    m_socket.connectToHost(m_remoteHostIP, quint16(m_remotePort), QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 void mtc::getFile(const QString &remoteFileName, const QString &localFileName)

@@ -181,9 +181,14 @@ private:
     QTimer m_replyTimer;
     bool m_awaitingReply = false;
     bool m_scanning = false;
+    bool m_readPending = false;
+    QByteArray m_arrival;
     taroba::wire::FrameScanner m_scanner;
     std::unique_ptr<QSaveFile> m_download;
     short m_lastHandle = 0;
+    QString m_wirePathSource;
+    QString m_wirePathCodePage;
+    QByteArray m_wirePath;
     QList<QByteArray> m_blocks;
     int m_blockIndex = 0;
 };

@@ -144,7 +144,7 @@ ScanResult FrameScanner::feed(const std::uint8_t *data, std::size_t size, const 
                 m_state = Body;
             }
             continue;
-        case Body:
+        case Body: {
             if (m_position >= m_buffer.size()) {
                 // Only a length field beyond the buffer gets here.
                 result.status = ScanStatus::FrameTooLong;
@@ -152,7 +152,12 @@ ScanResult FrameScanner::feed(const std::uint8_t *data, std::size_t size, const 
                 reset();
                 return result;
             }
-            m_buffer[m_position++] = byte;
+            // The body is taken in one piece, up to the next point where something is decided.
+            const std::size_t limit = m_codePending ? kCommandHeaderSize : std::min(m_expected, m_buffer.size());
+            const std::size_t n = std::min(limit - m_position, size - i);
+            std::memcpy(m_buffer.data() + m_position, data + i, n);
+            m_position += n;
+            i += n - 1;
             if (m_codePending && m_position == kCommandHeaderSize) {
                 commandCodeComplete();
                 if (m_drop) {
@@ -172,6 +177,7 @@ ScanResult FrameScanner::feed(const std::uint8_t *data, std::size_t size, const 
                 }
             }
             continue;
+        }
         }
     }
     // An open-ended request frame ends with the arrival that makes it right.
