@@ -69,6 +69,7 @@ private slots:
     void loginReplies_data();
     void loginReplies();
     void loginOnConnectedLinkSendsAtOnce();
+    void loginToClosedPortIsLoginErr();
     void rebootSendsFrameAndNoEvent();
 
     void downloadReplacesLongerFile();
@@ -308,6 +309,29 @@ void TestMtc::loginOnConnectedLinkSendsAtOnce()
     QCOMPARE(peer.requests.first().userName, std::string("other"));
     QCOMPARE(peer.requests.first().password, std::string("s3cret"));
     QCOMPARE(control.userName(), QStringLiteral("other"));
+}
+
+void TestMtc::loginToClosedPortIsLoginErr()
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    mtc control;
+    control.setLogFolder(m_folder);
+    control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
+    control.setRemotePort(closedPort);
+    Spies spies(control);
+    control.login();
+    QVERIFY(spies.loginErr.wait(5000));
+    const QString number = QString::number(int(QAbstractSocket::ConnectionRefusedError));
+    QCOMPARE(spies.loginErr.at(0).at(0).toString(), number);
+    const QString description = spies.loginErr.at(0).at(1).toString();
+    QVERIFY(!description.isEmpty());
+    QVERIFY(logText(m_folder, "mtcLog.txt").endsWith(QStringLiteral("](%1):%2\r\n").arg(number, description)));
+    QCOMPARE(spies.events(), 1);
 }
 
 void TestMtc::rebootSendsFrameAndNoEvent()
