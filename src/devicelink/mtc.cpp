@@ -99,6 +99,8 @@ void mtc::setReplyTimeout(int ms)
     m_replyTimeout = ms < 0 ? 0 : ms;
     if (m_replyTimeout == 0)
         m_replyTimer.stop();
+    else if (m_awaitingReply)
+        m_replyTimer.start(int(qMax<qint64>(1, m_replyTimeout - m_lastSend.elapsed())));
 }
 
 void mtc::setCodePage(const QString &codePage)
@@ -182,10 +184,15 @@ bool mtc::sendFrame(wire::Bytes frame, bool awaitReply)
         onSocketError(m_socket.error());
         return false;
     }
-    if (awaitReply && m_replyTimeout > 0)
-        m_replyTimer.start(m_replyTimeout);
-    else
+    if (!awaitReply) {
         m_replyTimer.stop();
+    } else {
+        // The timer is armed once per operation and measures from the last frame sent; re-arming
+        // it for every block would cost more than the block.
+        m_lastSend.start();
+        if (m_replyTimeout > 0 && !m_replyTimer.isActive())
+            m_replyTimer.start(m_replyTimeout);
+    }
     return true;
 }
 
@@ -277,6 +284,11 @@ void mtc::onReplyTimeout()
 {
     if (!m_awaitingReply)
         return;
+    const qint64 left = m_replyTimeout - m_lastSend.elapsed();
+    if (left > 0) {
+        m_replyTimer.start(int(left));
+        return;
+    }
     reportLinkError(kTimeoutErrorNumber, tr("No reply from the exchange within %1 ms").arg(m_replyTimeout));
 }
 
@@ -294,6 +306,7 @@ void mtc::login(const QString &sUserName, const QString &sPassword)
     }
     closeLink();
     m_awaitingReply = true;
+    m_lastSend.start();
     if (m_replyTimeout > 0)
         m_replyTimer.start(m_replyTimeout);
     // Unbuffered: a frame goes out with one write and an arrival comes in with one read, instead

@@ -12,6 +12,7 @@
 #include "devicelink/pelmex_global.h"
 #include "devicelink/wire/FrameScanner.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTcpSocket>
@@ -179,6 +180,7 @@ private:
     pelmex::LinkLog m_log;
     QTcpSocket m_socket;
     QTimer m_replyTimer;
+    QElapsedTimer m_lastSend;
     bool m_awaitingReply = false;
     bool m_scanning = false;
     bool m_readPending = false;

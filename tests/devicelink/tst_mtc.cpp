@@ -63,6 +63,7 @@ private slots:
 
     void refusals_data();
     void refusals();
+    void getFileWhileConnectingEndsTheAttempt();
     void putFileOfMissingFileReportsError();
     void remotePathTooLongForTheField();
 
@@ -190,6 +191,25 @@ void TestMtc::refusals()
     QCOMPARE(spies.notice.at(0).at(0).toString(), title);
     QCOMPARE(spies.notice.at(0).at(1).toString(), text);
     QCOMPARE(spies.events(), 0);
+    QVERIFY(peer.requests.isEmpty());
+}
+
+void TestMtc::getFileWhileConnectingEndsTheAttempt()
+{
+    LoopbackPeer peer;
+    mtc control;
+    control.setLogFolder(m_folder);
+    control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
+    control.setRemotePort(peer.port());
+    Spies spies(control);
+    control.login();
+    QVERIFY(!control.isConnected());
+    control.getFile(QStringLiteral("tp.csv"), m_folder + QStringLiteral("/tp.csv"));
+    QCOMPARE(spies.notice.size(), 1);
+    QCOMPARE(spies.notice.at(0).at(1).toString(), QStringLiteral("未登录远程交换机，不能下载文件!"));
+    QTest::qWait(100);
+    QCOMPARE(spies.events(), 0);
+    QVERIFY(!control.isConnected());
     QVERIFY(peer.requests.isEmpty());
 }
 
