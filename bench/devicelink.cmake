@@ -2,5 +2,4 @@
 # doing the same round trips with frames of the same sizes.
 add_executable(bench_mtc ${CMAKE_CURRENT_LIST_DIR}/mtc_bench.cpp)
 target_link_libraries(bench_mtc PRIVATE Pelmex exchange_sim_lib taroba_wire benchmark::benchmark Qt6::Network taroba_policy)
-set_target_properties(bench_mtc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(bench_mtc taroba_program_data)
