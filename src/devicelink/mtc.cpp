@@ -176,7 +176,7 @@ void mtc::closeLink()
 bool mtc::sendFrame(wire::Bytes frame, bool awaitReply)
 {
     wire::setFrameChecksum(frame);
-    if (frame.empty() || !wire::frameChecksumOk(frame))
+    if (frame.empty() || !wire::frameChecksumOk(frame) || !isConnected())
         return false;
     m_awaitingReply = awaitReply;
     if (m_socket.write(reinterpret_cast<const char *>(frame.data()), qint64(frame.size())) < 0) {
@@ -237,6 +237,8 @@ void mtc::onReadyRead()
     m_scanning = true;
     do {
         m_readPending = false;
+        if (!isConnected())
+            break; // a handler closed the link
         // The bytes of this arrival: the socket is unbuffered, so this is one read of the system
         // socket. An arrival that fills the buffer is larger than any the scanner takes.
         if (m_arrival.isEmpty())

@@ -75,6 +75,7 @@ private slots:
 
     void downloadReplacesLongerFile();
     void downloadPathGoesOutWithSlashes();
+    void nextTransferFromInsideTheEvent();
     void downloadErrorsKeepLocalFile_data();
     void downloadErrorsKeepLocalFile();
     void downloadIntoUncreatableFile();
@@ -400,6 +401,35 @@ void TestMtc::downloadPathGoesOutWithSlashes()
     QCOMPARE(spies.getOK.at(0).at(0).toString(), QStringLiteral("lib_a\\tp.csv"));
     QCOMPARE(peer.frames.first().mid(19), QByteArray("lib_a/tp.csv") + QByteArray(4, '\0'));
     QVERIFY(logText(m_folder, "mtcLog.txt").contains(QStringLiteral("(6018):文件下载完成lib_a\\tp.csv\r\n")));
+}
+
+void TestMtc::nextTransferFromInsideTheEvent()
+{
+    LoopbackPeer peer;
+    peer.download = pattern(1500);
+    mtc control;
+    loginTo(control, peer);
+    control.setReplyTimeout(200);
+    const QString first = m_folder + QStringLiteral("/first.csv");
+    const QString second = m_folder + QStringLiteral("/second.csv");
+    QStringList done;
+    connect(&control, &mtc::getFileOK, this, [&](const QString &name) {
+        done << name;
+        if (done.size() == 1)
+            control.getFile(QStringLiteral("lib_a/two.csv"), second);
+        else
+            control.logout();
+    });
+    Spies spies(control);
+    control.getFile(QStringLiteral("lib_a/one.csv"), first);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 5000);
+    QCOMPARE(done, (QStringList{"lib_a/one.csv", "lib_a/two.csv"}));
+    QCOMPARE(readFile(first), peer.download);
+    QCOMPARE(readFile(second), peer.download);
+    // Closed from inside the last event: nothing more is reported, not even a time-out.
+    QTest::qWait(400);
+    QCOMPARE(spies.events(), 2);
+    QVERIFY(!control.isConnected());
 }
 
 void TestMtc::downloadErrorsKeepLocalFile_data()
