@@ -6,12 +6,17 @@
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/ports/PortNameTables.h"
+#include "core/tables/ports/PortTable.h"
+#include "devicelink/mtc.h"
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/ports/PortPage.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -66,6 +71,35 @@ int main(int argc, char *argv[])
         nameTables.FillValueLists(pack);
     };
     mainForm.setCommandLineLink(link);
+
+    // The device-link control of the main window.
+    mtc mtc1;
+    mtc1.setObjectName(QStringLiteral("mtc1"));
+    QObject::connect(&mtc1, &mtc::notice, &mainForm,
+                     [&prompter](const QString &title, const QString &text) { prompter.warn(text, title); });
+    mainForm.commands().logout = [&mtc1] { mtc1.logout(); };
+
+    // The port table and its page.
+    PortTable portTable(pack, nameTables, prompter);
+    portTable.setYield([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    auto *portPage = new PortPage(portTable);
+    mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
+    mainForm.commands().initialiseTables = [portPage] {
+        portPage->TPinit_ButtonClick();
+        return true;
+    };
+    // Until the whole library opens from a folder, a folder opens its port table.
+    mainForm.commands().openFolderLibrary = [&mainForm, portPage, &prompter, &pack](const QString &folder) {
+        if (!existsCaseBlind(folder, QStringLiteral("TP.csv"))) {
+            prompter.error(pack.text(577));
+            return false;
+        }
+        if (!portPage->loadFile(findCaseBlind(folder, QStringLiteral("TP.csv"))))
+            return false;
+        mainForm.ShowTablePages();
+        mainForm.setWindowTitle(TMain_Form::BaseCaption + QStringLiteral(" - ") + QDir::toNativeSeparators(folder));
+        return true;
+    };
 
     // The login dialog comes next (it shares `settings`); every dialog with texts of the map is
     // registered with mainForm.language().addWindow().
