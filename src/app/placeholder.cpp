@@ -1,2 +1,0 @@
-// start-up lives here
-namespace taroba { int appPlaceholder() { return 0; } }

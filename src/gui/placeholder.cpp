@@ -1,1 +1,0 @@
-namespace taroba { int guiPlaceholder() { return 0; } }
