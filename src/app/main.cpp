@@ -75,6 +75,7 @@ int main(int argc, char *argv[])
     // The device-link control of the main window.
     mtc mtc1;
     mtc1.setObjectName(QStringLiteral("mtc1"));
+    mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
     QObject::connect(&mtc1, &mtc::notice, &mainForm,
                      [&prompter](const QString &title, const QString &text) { prompter.warn(text, title); });
     mainForm.commands().logout = [&mtc1] { mtc1.logout(); };

@@ -19,7 +19,7 @@ QString SimOptions::helpText()
         "  --user NAME:PASSWORD  a user of the exchange (repeatable); without it the user admin with\n"
         "                        the control's default password (ini/pelmex.ini beside the program)\n"
         "  --block-size N        data bytes per download block (1 .. %1, default 1024)\n"
-        "  --fault SPEC          play a fault (repeatable):\n"
+        "  --fault FAULT         play a fault (repeatable):\n"
         "      code=CODE[,file=NAME][,step=N]  answer CODE to the request it belongs to, only for the\n"
         "                                      remote file NAME, only at its N-th request\n"
         "                                      (e.g. code=6001,file=lib_a/tp.csv  code=4111,step=3)\n"

@@ -29,13 +29,13 @@ const QString TMain_Form::BaseCaption = QStringLiteral("RIZ AVE ver:2.73 2010/09
 namespace {
 
 // Pages in order: object name, design caption, working page (holds hidden fields, never shown).
-struct PageSpec {
+struct PageDef {
     const char *name;
     const char *caption;
     bool working;
 };
 
-constexpr PageSpec Pages[] = {
+constexpr PageDef Pages[] = {
     {"TeTabSheet1", "端口维护", false},
     {"TeTabSheet2", "功能表维护", false},
     {"TeTabSheet3", "路由表维护", false},
@@ -210,12 +210,12 @@ void TMain_Form::buildPages()
 
     m_pages = new QTabWidget(central);
     m_pages->setObjectName(QStringLiteral("TePageControl1"));
-    for (const PageSpec &spec : Pages) {
+    for (const PageDef &page : Pages) {
         auto *sheet = new QWidget(m_pages);
-        sheet->setObjectName(QString::fromLatin1(spec.name));
+        sheet->setObjectName(QString::fromLatin1(page.name));
         auto *sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
-        m_pages->addTab(sheet, u(spec.caption));
+        m_pages->addTab(sheet, u(page.caption));
     }
     // Nothing to show until a library has been opened.
     m_pages->hide();
@@ -302,9 +302,9 @@ void TMain_Form::FormShow()
     m_pages->setCurrentWidget(tabSheet(QStringLiteral("TeTabSheet1")));
     if (m_commands.initialiseLaterTables)
         m_commands.initialiseLaterTables();
-    for (const PageSpec &spec : Pages)
-        if (spec.working)
-            m_pages->setTabVisible(m_pages->indexOf(tabSheet(QString::fromLatin1(spec.name))), false);
+    for (const PageDef &page : Pages)
+        if (page.working)
+            m_pages->setTabVisible(m_pages->indexOf(tabSheet(QString::fromLatin1(page.name))), false);
     if (m_commands.createLibraryManager)
         m_commands.createLibraryManager();
     if (!m_commandLineLink.trimmed().isEmpty())

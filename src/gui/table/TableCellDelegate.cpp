@@ -38,13 +38,13 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
     const int row = rowOf(index);
     if (row <= 0)
         return nullptr;
-    const CellEditor spec = m_rules->editorFor(row, index.column());
+    const CellEditor wanted = m_rules->editorFor(row, index.column());
     QWidget *editor = nullptr;
-    switch (spec.kind) {
+    switch (wanted.kind) {
     case CellEditor::Kind::List: {
         auto *box = new QComboBox(parent);
         box->setEditable(false);
-        box->addItems(spec.items);
+        box->addItems(wanted.items);
         // A pick is a complete edit: store it at once, as a list offers nothing more to type.
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, box](int) {
             auto *self = const_cast<TableCellDelegate *>(this);
@@ -56,14 +56,14 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
     }
     case CellEditor::Kind::Spin: {
         auto *spin = new QSpinBox(parent);
-        spin->setRange(spec.minimum, spec.maximum);
+        spin->setRange(wanted.minimum, wanted.maximum);
         editor = spin;
         break;
     }
     case CellEditor::Kind::Text: {
         auto *line = new QLineEdit(parent);
-        if (spec.maxLength > 0)
-            line->setMaxLength(spec.maxLength);
+        if (wanted.maxLength > 0)
+            line->setMaxLength(wanted.maxLength);
         editor = line;
         break;
     }
