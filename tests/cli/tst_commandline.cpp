@@ -13,24 +13,17 @@
 
 #include <memory>
 
+#include "TestFiles.h"
+
+using testfiles::readAll;
+using testfiles::writeFile;
+
 using exchangesim::ExchangeSim;
 using exchangesim::SimFault;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 quint16 closedPort()
 {

@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestFiles.h"
+
+using testfiles::readAll;
+using testfiles::writeFile;
+
 using namespace taroba;
 
 class TestLanguagePack : public QObject
@@ -22,13 +27,6 @@ private Q_SLOTS:
     void startupLanguage();
 };
 
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 void TestLanguagePack::leadingBar_data()
 {

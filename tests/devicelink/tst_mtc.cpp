@@ -6,6 +6,11 @@
 
 #include <QStringDecoder>
 
+#include "TestFiles.h"
+
+using testfiles::readAll;
+using testfiles::writeFile;
+
 using namespace taroba::wire;
 
 namespace {
@@ -31,12 +36,6 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 QByteArray pattern(int size)
 {

@@ -13,6 +13,11 @@
 
 #include <memory>
 
+#include "TestFiles.h"
+
+using testfiles::readAll;
+using testfiles::writeFile;
+
 using exchangesim::ExchangeSim;
 using exchangesim::SimFault;
 
@@ -26,19 +31,7 @@ QByteArray pattern(int size, char seed)
     return bytes;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
