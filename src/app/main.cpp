@@ -85,6 +85,7 @@ int main(int argc, char *argv[])
     portTable.setYield([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     auto *portPage = new PortPage(portTable);
     mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
+    mainForm.language().hooks().retitlePortGrid = [&portTable] { portTable.RetitlePortGrid(); };
     mainForm.commands().initialiseTables = [portPage] {
         portPage->TPinit_ButtonClick();
         return true;

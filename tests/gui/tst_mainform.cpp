@@ -4,11 +4,15 @@
 #include "core/base/ProfileIni.h"
 #include "core/base/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/ports/PortNameTables.h"
+#include "core/tables/ports/PortTable.h"
 #include "gui/FileChooser.h"
 #include "gui/TMain_Form.h"
+#include "gui/ports/PortPage.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -105,6 +109,7 @@ private Q_SLOTS:
     void firstLanguageFollowsSettings();
     void languageMenuSwitches();
     void commandsReachTheirHooks();
+    void portPageFollowsTheLanguage();
 };
 
 void TestMainForm::everyComponentExistsOnce_data()
@@ -503,6 +508,42 @@ void TestMainForm::commandsReachTheirHooks()
     QCOMPARE(calls, QStringList({"login", "reboot", "filterOff", "export", "import", "music", "openDir",
                                  "saveDir", "openLocal0", "openLocal3", "saveLocal0", "saveLocal3", "download0",
                                  "download3", "upload0", "upload3"}));
+}
+
+void TestMainForm::portPageFollowsTheLanguage()
+{
+    // The port page on its sheet takes its label, box, menu and column texts from the map, at the
+    // first showing and after a switch.
+    Window w(QByteArray("[Sys]\r\nLan=1\r\n"), shippedPacks());
+    if (!existsCaseBlind(w.home.folder(), QStringLiteral("ini/") + TLanguage_Pack::packFileName(1)))
+        QSKIP("language pack not shipped yet");
+    PortNameTables names;
+    PortTable table(w.pack, names, w.prompter);
+    auto *page = new PortPage(table);
+    w.form->setPage(QStringLiteral("TeTabSheet1"), page);
+    w.form->language().hooks().fillNameTables = [&] {
+        names.FillNameTables(w.pack);
+        names.FillValueLists(w.pack);
+    };
+    w.form->language().hooks().retitlePortGrid = [&] { table.RetitlePortGrid(); };
+    w.form->commands().initialiseTables = [page] {
+        page->TPinit_ButtonClick();
+        return true;
+    };
+    w.form->FormShow();
+    auto check = [&] {
+        QCOMPARE(w.caption("TeScrollingLabel1"), w.pack.text(3));
+        QCOMPARE(w.form->findChild<QGroupBox *>(QStringLiteral("TeEffectGroupBox1"))->title(), w.pack.text(4));
+        QCOMPARE(w.caption("TP_RecCopy_N1"), w.pack.text(89));
+        QCOMPARE(w.caption("TP_RecV_N2"), w.pack.text(90));
+        QCOMPARE(w.caption("N4"), w.pack.text(91));
+        QCOMPARE(table.grid().cell(0, 0), w.pack.text(139));
+        QCOMPARE(table.grid().cell(0, 26), QStringLiteral("Terminal"));
+    };
+    check();
+    w.form->language().SwitchLanguage(0);
+    QCOMPARE(w.pack.languageId, 0);
+    check();
 }
 
 QTEST_MAIN(TestMainForm)

@@ -81,6 +81,12 @@ QList<TextMapEntry> interfaceTextEntries()
 
         // Page contents: captions and hints first, then the value lists of the port table, then the
         // choice lists of the host settings page, then the wireless route and VPN column titles.
+        // Port page and its grid menu (the batch item keeps its fixed text in every language).
+        {TextNo(3), MainWindow, "TeScrollingLabel1", Caption},
+        {TextNo(4), MainWindow, "TeEffectGroupBox1", Caption},
+        {TextNo(89), MainWindow, "TP_RecCopy_N1", Caption},
+        {TextNo(90), MainWindow, "TP_RecV_N2", Caption},
+        {TextNo(91), MainWindow, "N4", Caption},
     };
 }
 
