@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace exchangesim {
 
 namespace wire = taroba::wire;
@@ -355,10 +357,23 @@ void SimSession::send(wire::Bytes frame)
 void SimSession::writeOut(const QByteArray &bytes)
 {
     // Keeps the order when the second half of a split reply is still waiting.
-    if (m_delayPending)
+    if (m_delayPending) {
         m_delayed += bytes;
-    else if (m_socket)
-        m_socket->write(bytes);
+        return;
+    }
+    if (!m_socket)
+        return;
+    // An exchange answers at once. With nothing queued, the reply goes straight to the socket
+    // instead of waiting for the write notifier's turn of the event loop; whatever the kernel
+    // does not take at once is queued behind it in order.
+    qint64 sent = 0;
+    if (m_socket->bytesToWrite() == 0 && m_socket->socketDescriptor() >= 0) {
+        const ssize_t n = ::send(int(m_socket->socketDescriptor()), bytes.constData(), size_t(bytes.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = n > 0 ? qint64(n) : 0;
+    }
+    if (sent < bytes.size())
+        m_socket->write(bytes.constData() + sent, bytes.size() - sent);
 }
 
 void SimSession::writeDelayed()
