@@ -126,6 +126,19 @@ void TestPortCopy::batchFill_data()
                                                << QStringList{"81", "82", "83"} << int(Outcome::Done) << none;
     QTest::newRow("taken number begins it") << QStringList{"5=8"} << 10 << 11 << qint64(8) << 1 << skip << true
                                             << QStringList{"9", "10", ""} << int(Outcome::Done) << none;
+    // A short number held by a port covers every longer number that begins with it; the fill
+    // passes such a run of numbers at once instead of trying them one by one.
+    QTest::newRow("short number covers long ones") << QStringList{"900=8"} << 10 << 12 << qint64(80000000) << 1 << skip
+                                                   << true << QStringList{"90000000", "90000001", "90000002"}
+                                                   << int(Outcome::Done) << none;
+    QTest::newRow("covered run with increment") << QStringList{"5=80"} << 10 << 11 << qint64(8000000) << 7 << skip
+                                                << true << QStringList{"8100002", "8100009", ""} << int(Outcome::Done)
+                                                << none;
+    // Every number begins with a taken one: the fill ends, says so and leaves the ports as they were.
+    QTest::newRow("no free number left")
+        << QStringList{"1=1", "3=2", "4=3", "5=4", "6=5", "7=6", "8=7", "9=8", "13=9"} << 10 << 12 << qint64(8001) << 1
+        << skip << true << QStringList{"", "", ""} << int(Outcome::Refused)
+        << QStringList{QStringLiteral("自动编号时号码重复！端口号:13,号码:9000000000000000000")};
     QTest::newRow("increment") << QStringList() << 10 << 12 << qint64(8001) << 2 << skip << true
                                << QStringList{"8001", "8003", "8005"} << int(Outcome::Done) << none;
     QTest::newRow("numbering off") << QStringList{"11=777", "5=8002"} << 10 << 12 << qint64(8001) << 1 << pause << false

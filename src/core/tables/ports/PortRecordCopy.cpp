@@ -10,6 +10,37 @@ namespace taroba {
 
 using namespace PortCatalogue;
 
+namespace {
+
+// Where the progression number, number + increment, ... goes after number conflicted with a port
+// holding taken. When number begins with taken, every number of the same length beginning with it
+// conflicts with that port too, so the progression steps past that whole run at once: it ends where
+// stepping one increment at a time would, without trying millions of numbers in between.
+enum class Step { Next, OutOfRange };
+
+Step stepPast(qint64 *number, qint64 increment, const QString &taken)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    const QString text = QString::number(*number);
+    qint64 prefix = 0;
+    qint64 runEnd = *number;
+    if (*number >= 0 && text.startsWith(taken) && readDecimal(taken, &prefix) && prefix >= 0) {
+        qint64 scale = 1;
+        for (qsizetype i = taken.size(); i < text.size(); ++i)
+            scale *= 10; // at most 10^18: text has at most 19 digits, taken at least one
+        if (prefix + 1 > max / scale)
+            return Step::OutOfRange; // the run reaches the largest number
+        runEnd = (prefix + 1) * scale - 1;
+    }
+    const qint64 steps = (runEnd - *number) / increment + 1;
+    if (*number >= 0 && steps > (max - *number) / increment)
+        return Step::OutOfRange;
+    *number += steps * increment;
+    return Step::Next;
+}
+
+} // namespace
+
 bool BatchFillParameters::readNumber(const QString &text, qint64 *value)
 {
     return readDecimal(text, value);
@@ -92,16 +123,17 @@ BatchFillResult PortRecordCopy::Confirm_TeButtonClick(const BatchFillParameters 
         work.values[2] = QString::number(number);
         if (p.autoNumber) {
             while (const int other = m_table.conflictingPort(work.telephoneNumber())) {
-                if (p.policy == BatchFillParameters::DuplicatePolicy::Pause) {
+                const bool pause = p.policy == BatchFillParameters::DuplicatePolicy::Pause;
+                const QString taken = m_table.grid().cell(other, telColumn);
+                const bool skipped =
+                    !pause && increment > 0 && stepPast(&number, increment, taken) == Step::Next;
+                if (!skipped) {
+                    // Paused, or no free number is left: the fill ends here and says where.
                     m_table.prompter().plain(QStringLiteral("自动编号时号码重复！端口号:%1,号码:%2")
                                                  .arg(QString::number(other), work.telephoneNumber()));
-                    result.outcome = BatchFillResult::Outcome::Paused;
+                    result.outcome = pause ? BatchFillResult::Outcome::Paused : BatchFillResult::Outcome::Refused;
                     result.conflictPort = other;
                     result.conflictNumber = work.telephoneNumber();
-                    return result;
-                }
-                if (increment <= 0 || !advance()) {
-                    result.outcome = BatchFillResult::Outcome::Refused;
                     return result;
                 }
                 work.values[2] = QString::number(number);

@@ -38,8 +38,10 @@ struct BatchFillResult
     };
     Outcome outcome = Outcome::Done;
     int portsFilled = 0;
-    int conflictPort = 0;   // Paused: the port holding a conflicting number
-    QString conflictNumber; // Paused: the number that conflicted
+    // Paused, or Refused because no free number was left: the port holding a conflicting number
+    // and the number that conflicted.
+    int conflictPort = 0;
+    QString conflictNumber;
 };
 
 // Presets of the batch dialog for the current port.
