@@ -243,7 +243,18 @@ void mtc::onReadyRead()
         // socket. An arrival that fills the buffer is larger than any the scanner takes.
         if (m_arrival.isEmpty())
             m_arrival.resize(qsizetype(wire::FrameScanner::kMaxArrivalSize) + 1);
-        const qint64 got = m_socket.read(m_arrival.data(), m_arrival.size());
+        // The arrival is what is waiting now. One larger than any reply is read and thrown away
+        // whole, so that no frame is taken from its tail.
+        const qint64 waiting = m_socket.bytesAvailable();
+        if (waiting > qint64(wire::FrameScanner::kMaxArrivalSize)) {
+            if (!discardArrival(waiting)) {
+                m_scanning = false;
+                onSocketError(m_socket.error());
+                return;
+            }
+            continue;
+        }
+        const qint64 got = m_socket.read(m_arrival.data(), waiting > 0 ? waiting : m_arrival.size());
         if (got < 0) {
             // An unbuffered socket reports a failed read (the exchange went away) only here.
             m_scanning = false;
@@ -262,6 +273,23 @@ void mtc::onReadyRead()
                         QString::fromStdString(wire::scanStatusText(result.status)));
     } while (m_readPending);
     m_scanning = false;
+}
+
+bool mtc::discardArrival(qint64 size)
+{
+    const int step = m_scanner.state();
+    m_scanner.reset();
+    for (qint64 left = size; left > 0;) {
+        const qint64 got = m_socket.read(m_arrival.data(), qMin(left, qint64(m_arrival.size())));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        left -= got;
+    }
+    m_log.error(int(wire::ScanStatus::ArrivalTooLarge), step,
+                QString::fromStdString(wire::scanStatusText(wire::ScanStatus::ArrivalTooLarge)));
+    return true;
 }
 
 void mtc::reportLinkError(int number, const QString &description)

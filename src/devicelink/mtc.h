@@ -139,6 +139,7 @@ private:
     void sendLoginRequest();
     void onConnected();
     void onReadyRead();
+    bool discardArrival(qint64 size);
     void onSocketError(QAbstractSocket::SocketError error);
     void onReplyTimeout();
     void reportLinkError(int number, const QString &description);

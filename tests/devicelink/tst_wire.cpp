@@ -251,6 +251,11 @@ void TestWire::scannerRejectsHugeArrival()
     QCOMPARE(run.statuses.last(), ScanStatus::ArrivalTooLarge);
     run = scan(scanner, {huge.left(int(FrameScanner::kMaxArrivalSize))});
     QCOMPARE(run.frames, QList<QByteArray>{b});
+
+    // A frame begun before a discarded arrival is dropped with it, and cannot swallow the next one.
+    run = scan(scanner, {b.left(9), huge, b});
+    QCOMPARE(run.frames, QList<QByteArray>{b});
+    QCOMPARE(run.statuses.at(1), ScanStatus::ArrivalTooLarge);
 }
 
 void TestWire::parseReplies_data()

@@ -104,6 +104,8 @@ ScanResult FrameScanner::feed(const std::uint8_t *data, std::size_t size, const 
     if (size > kMaxArrivalSize) {
         result.status = ScanStatus::ArrivalTooLarge;
         result.step = m_state;
+        // A frame begun before it cannot go on behind bytes that were thrown away.
+        reset();
         return result;
     }
     for (std::size_t i = 0; i < size; ++i) {

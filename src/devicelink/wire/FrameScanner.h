@@ -27,7 +27,7 @@ namespace taroba::wire {
 enum class ScanStatus {
     Ok = 0,
     FrameTooLong = 1,    // a frame ran past the end of the frame buffer; rest of the arrival discarded
-    ArrivalTooLarge = 2, // more than kMaxArrivalSize bytes in one arrival; nothing scanned
+    ArrivalTooLarge = 2, // more than kMaxArrivalSize bytes in one arrival; nothing scanned, a partial frame dropped
     Stopped = 3,         // the handler asked to stop; rest of the arrival discarded
 };
 
