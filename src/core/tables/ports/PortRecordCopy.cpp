@@ -28,7 +28,7 @@ Step stepPast(qint64 *number, qint64 increment, const QString &taken)
         qint64 scale = 1;
         for (qsizetype i = taken.size(); i < text.size(); ++i)
             scale *= 10; // at most 10^18: text has at most 19 digits, taken at least one
-        if (prefix + 1 > max / scale)
+        if (prefix > max / scale - 1)
             return Step::OutOfRange; // the run reaches the largest number
         runEnd = (prefix + 1) * scale - 1;
     }
