@@ -25,6 +25,7 @@ private Q_SLOTS:
     void iniWriteKeepsOtherLines_data();
     void iniWriteKeepsOtherLines();
     void iniSavesAtomicallyAndReloads();
+    void iniWriteKeepsWhatOthersWrote();
     void iniGarbageNeverCrashes();
 
     void caseBlindLookup();
@@ -170,6 +171,29 @@ void TestBase::iniSavesAtomicallyAndReloads()
     ProfileIni blocked(dir.filePath(QStringLiteral("blocked.ini")));
     QVERIFY(!blocked.writeString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")));
     QVERIFY(!blocked.lastError().isEmpty());
+}
+
+void TestBase::iniWriteKeepsWhatOthersWrote()
+{
+    // The main window reads the settings file at start and writes the language back on close; what
+    // another holder of the file wrote meanwhile must survive that write.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sys.ini"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[loginParam]\r\nhostIP=10.0.0.1\r\n[Sys]\r\nLan=0\r\n");
+    }
+    ProfileIni early(path);
+    ProfileIni other(path);
+    QVERIFY(other.writeString(QStringLiteral("loginParam"), QStringLiteral("hostIP"), QStringLiteral("10.0.0.9")));
+    QVERIFY(other.writeString(QStringLiteral("loginParam"), QStringLiteral("loginName"), QStringLiteral("op")));
+    QVERIFY(early.writeString(QStringLiteral("Sys"), QStringLiteral("Lan"), QStringLiteral("2")));
+    QCOMPARE(early.readString(QStringLiteral("loginParam"), QStringLiteral("hostIP")), QStringLiteral("10.0.0.9"));
+    const ProfileIni again(path);
+    QCOMPARE(again.readString(QStringLiteral("loginParam"), QStringLiteral("hostIP")), QStringLiteral("10.0.0.9"));
+    QCOMPARE(again.readString(QStringLiteral("loginParam"), QStringLiteral("loginName")), QStringLiteral("op"));
+    QCOMPARE(again.readInteger(QStringLiteral("Sys"), QStringLiteral("Lan"), -1), 2);
 }
 
 void TestBase::iniGarbageNeverCrashes()

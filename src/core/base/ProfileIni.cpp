@@ -223,6 +223,10 @@ QStringList ProfileIni::keys(const QString &section) const
 
 bool ProfileIni::writeString(const QString &section, const QString &key, const QString &value)
 {
+    // A write changes the file as it is now, so that what another holder of the file wrote since
+    // this one read it survives; a file that exists but cannot be read is left alone.
+    if (!m_path.isEmpty() && !reload())
+        return false;
     // A value that would not read back whole (line breaks) is cut at the first one.
     QString v = value;
     const int brk = v.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));

@@ -11,6 +11,7 @@ namespace taroba {
 // match wins, a value is trimmed and loses one pair of enclosing quotes, and reads stop at 2047
 // characters. A write replaces the value in place, adds a missing key at the end of its section and a
 // missing section at the end of the file, and keeps every other line byte for byte; lines end CR LF.
+// Reads use the text loaded last; a write to a file first reads it again, as the profile functions do.
 class ProfileIni
 {
 public:
@@ -37,7 +38,8 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
-    // Changes the text and, when a path is set, saves the file atomically. Returns false when saving failed.
+    // Changes the text and, when a path is set, re-reads the file, changes it and saves it atomically.
+    // Returns false when the file could not be read or saved.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool save() const;
     QString lastError() const { return m_error; }
