@@ -34,6 +34,8 @@ void TestLanguagePack::leadingBar_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("bar, blanks, letters") << "|    abc" << "    abc";
     QTest::newRow("bar and one letter stays") << "|a" << "|a";
+    // Lengths count in the 8-bit code page, where a Chinese character takes two bytes.
+    QTest::newRow("bar and one double-byte character") << "|中" << "中";
     QTest::newRow("bar alone") << "|" << "|";
     QTest::newRow("two bars and a letter") << "||a" << "|a";
     QTest::newRow("no bar") << "abc" << "abc";

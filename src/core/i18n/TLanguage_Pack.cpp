@@ -2,6 +2,7 @@
 
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
+#include "core/base/TextCodec.h"
 
 namespace taroba {
 
@@ -14,8 +15,9 @@ TLanguage_Pack::TLanguage_Pack()
 
 QString TLanguage_Pack::stripLeadingBar(const QString &value)
 {
-    // A leading bar protects leading blanks from the INI reader's trimming.
-    if (value.size() > 2 && value.front() == QLatin1Char('|'))
+    // A leading bar protects leading blanks from the INI reader's trimming. The length counts as the
+    // pack text does in the 8-bit code page, where a Chinese character takes two bytes.
+    if (value.startsWith(QLatin1Char('|')) && TextCodec::ansi().fromUnicode(value).size() > 2)
         return value.mid(1);
     return value;
 }
