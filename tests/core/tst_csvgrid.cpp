@@ -97,6 +97,8 @@ void TestCsvGrid::writeQuoting_data()
     QTest::newRow("comma quoted, CR LF to VT") << Rows{{"a,b\r\nc", "d"}} << QByteArray("\"a,b\x0B" "c\",d\r\n");
     QTest::newRow("quote without comma") << Rows{{"say \"hi\"", "x"}} << QByteArray("\"say \"\"hi\"\"\",x\r\n");
     QTest::newRow("every line ends CR LF") << Rows{{"a"}, {"b"}} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("short row gets every column") << Rows{{"a", "b", "c"}, {"d"}}
+                                                 << QByteArray("a,b,c\r\nd,\"\",\"\"\r\n");
     QTest::newRow("code page") << Rows{{"端口"}} << QByteArray("\xB6\xCB\xBF\xDA\r\n");
 }
 

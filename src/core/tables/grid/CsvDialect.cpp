@@ -184,11 +184,12 @@ QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted)
     int columns = 0;
     for (const QStringList &row : rows)
         columns = std::max(columns, static_cast<int>(row.size()));
+    // Every row gets every column, so that each line has as many fields as the widest.
     auto line = [&](int r, bool guard) {
         QStringList cells;
-        cells.reserve(rows[r].size());
-        for (const QString &cell : rows[r])
-            cells << quoteCell(cell, guard);
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells << quoteCell(rows[r].value(c), guard);
         return cells.join(QLatin1Char(','));
     };
     QStringList lines;

@@ -18,7 +18,8 @@ namespace CsvDialect {
 using Rows = QList<QStringList>;
 
 char chooseDelimiter(const QString &line1, const QString &line2);
-// Splits raw bytes into lines (CR LF, LF or CR), keeping line breaks inside quoted fields.
+// Splits raw bytes into lines at every CR LF, LF or CR, quoted or not: a line break inside a cell
+// travels as a vertical tab.
 QList<QByteArray> splitLines(const QByteArray &bytes);
 Rows read(const QByteArray &bytes, const TextCodec &codec);
 QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted = nullptr);
