@@ -344,6 +344,12 @@ void TMain_Form::OpenLinkedLibrary(const QString &link)
 
 void TMain_Form::closeEvent(QCloseEvent *event)
 {
+    // While the progress window shows, the window takes no input; the window manager's close
+    // button still sends a close request, which must not end the program in the middle of work.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     if (m_prompter.ask(Prompter::Icon::Information, Prompter::Yes | Prompter::No, m_pack.text(TextNo(622)))
         != Prompter::Yes) {
         event->ignore();

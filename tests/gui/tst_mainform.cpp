@@ -102,6 +102,7 @@ private Q_SLOTS:
     void closeQuery_data();
     void closeQuery();
     void exitButtonAsksToo();
+    void noClosingWhileProgressShows();
     void shippedPacksSetCaptions_data();
     void shippedPacksSetCaptions();
     void packWithMissingKeysShowsNull();
@@ -355,6 +356,30 @@ void TestMainForm::exitButtonAsksToo()
     QTest::mouseClick(w.form->findChild<QToolButton *>(QStringLiteral("TeSpeedButton1")), Qt::LeftButton);
     QCOMPARE(w.prompter.messages.size(), 1);
     QVERIFY(w.form->isVisible());
+}
+
+void TestMainForm::noClosingWhileProgressShows()
+{
+    // The progress window keeps the user away from the main window; a close request from the
+    // window frame is input too and must not end the program in the middle of an operation.
+    const QByteArray before = "[Sys]\r\nLan=0\r\n";
+    Window w(before);
+    int logouts = 0;
+    w.form->commands().logout = [&] { ++logouts; };
+    w.form->show();
+    w.pack.languageId = 1;
+    w.form->setEnabled(false); // what showing the progress window does
+    QVERIFY(!w.form->close());
+    QVERIFY(w.prompter.messages.isEmpty());
+    QCOMPARE(logouts, 0);
+    QCOMPARE(w.home.sysIni(), before);
+    QVERIFY(w.form->isVisible());
+
+    w.form->setEnabled(true);
+    w.prompter.answers = {Prompter::Yes};
+    QVERIFY(w.form->close());
+    QCOMPARE(w.prompter.messages.size(), 1);
+    QCOMPARE(logouts, 1);
 }
 
 void TestMainForm::shippedPacksSetCaptions_data()
