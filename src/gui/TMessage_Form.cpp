@@ -1,5 +1,6 @@
 #include "gui/TMessage_Form.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -78,6 +79,13 @@ void TMessage_Form::CloseProgress()
     hide();
     if (m_mainWindow)
         m_mainWindow->setEnabled(true);
+}
+
+void TMessage_Form::closeEvent(QCloseEvent *event)
+{
+    // Only the operation closes the window (CloseProgress hides it): closed from outside, it would
+    // leave the main window disabled with nothing telling why.
+    event->ignore();
 }
 
 void TMessage_Form::SetStatusLine(const QString &text)

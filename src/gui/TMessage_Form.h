@@ -33,6 +33,9 @@ public:
     QString contextText() const;
     int barValue() const;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void letInterfaceRun();
 

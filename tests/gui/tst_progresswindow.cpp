@@ -35,6 +35,7 @@ private Q_SLOTS:
     void step();
     void stepAfterClosingLeavesItClosed();
     void closeWhileHiddenOnlyEnables();
+    void onlyTheOperationClosesIt();
     void statusLineHoldsTheLastText();
     void pendingWorkRunsWhileProgressShows();
 };
@@ -126,6 +127,20 @@ void TestProgressWindow::closeWhileHiddenOnlyEnables()
     QCOMPARE(s.progress.barValue(), 40);
     QCOMPARE(s.progress.title(), QStringLiteral("t"));
     QCOMPARE(s.statusLine.text(), QStringLiteral("Welcome!"));
+}
+
+void TestProgressWindow::onlyTheOperationClosesIt()
+{
+    // A close request from the window manager (Alt+F4) would hide the window and leave the main
+    // window disabled with nothing to show why; the operation closes it when it is done.
+    Surfaces s;
+    s.progress.ShowProgress(QStringLiteral("t"), QStringLiteral("x"));
+    QVERIFY(!s.progress.close());
+    QVERIFY(s.shown());
+    QVERIFY(!s.mainEnabled());
+    s.progress.StepProgress(100);
+    QVERIFY(!s.shown());
+    QVERIFY(s.mainEnabled());
 }
 
 void TestProgressWindow::statusLineHoldsTheLastText()
