@@ -194,6 +194,13 @@ void TestBase::iniWriteKeepsWhatOthersWrote()
     QCOMPARE(again.readString(QStringLiteral("loginParam"), QStringLiteral("hostIP")), QStringLiteral("10.0.0.9"));
     QCOMPARE(again.readString(QStringLiteral("loginParam"), QStringLiteral("loginName")), QStringLiteral("op"));
     QCOMPARE(again.readInteger(QStringLiteral("Sys"), QStringLiteral("Lan"), -1), 2);
+
+    // A file that can no longer be read is not written, and what was read before stays readable.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sys.ini")));
+    QVERIFY(!early.writeString(QStringLiteral("Sys"), QStringLiteral("Lan"), QStringLiteral("1")));
+    QVERIFY(!early.lastError().isEmpty());
+    QCOMPARE(early.readString(QStringLiteral("loginParam"), QStringLiteral("hostIP")), QStringLiteral("10.0.0.9"));
 }
 
 void TestBase::iniGarbageNeverCrashes()

@@ -224,9 +224,18 @@ QStringList ProfileIni::keys(const QString &section) const
 bool ProfileIni::writeString(const QString &section, const QString &key, const QString &value)
 {
     // A write changes the file as it is now, so that what another holder of the file wrote since
-    // this one read it survives; a file that exists but cannot be read is left alone.
-    if (!m_path.isEmpty() && !reload())
-        return false;
+    // this one read it survives; a file that exists but cannot be read is left alone, and so is
+    // the text read before.
+    if (!m_path.isEmpty()) {
+        const ProfileIni current(m_path, m_encoding);
+        if (!current.m_error.isEmpty()) {
+            m_error = current.m_error;
+            return false;
+        }
+        m_lines = current.m_lines;
+        m_utf8 = current.m_utf8;
+        m_bom = current.m_bom;
+    }
     // A value that would not read back whole (line breaks) is cut at the first one.
     QString v = value;
     const int brk = v.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
