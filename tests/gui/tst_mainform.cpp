@@ -109,6 +109,7 @@ private Q_SLOTS:
     void firstLanguageFollowsSettings_data();
     void firstLanguageFollowsSettings();
     void languageMenuSwitches();
+    void failedSaveKeepsTheLanguage();
     void commandsReachTheirHooks();
     void portPageFollowsTheLanguage();
 };
@@ -478,7 +479,10 @@ void TestMainForm::languageMenuSwitches()
     w.form->FormShow();
     QStringList steps;
     auto &hooks = w.form->language().hooks();
-    hooks.saveToTemporaryLibrary = [&] { steps << QStringLiteral("save:") + w.caption("TeSpeedButton1"); };
+    hooks.saveToTemporaryLibrary = [&] {
+        steps << QStringLiteral("save:") + w.caption("TeSpeedButton1");
+        return true;
+    };
     hooks.loadTemporaryLibrary = [&] {
         steps << QStringLiteral("load:") + w.caption("TeSpeedButton1") + QString::number(w.pack.languageId);
     };
@@ -499,6 +503,21 @@ void TestMainForm::languageMenuSwitches()
     QCOMPARE(ProfileIni(w.home.iniPath(QStringLiteral("sys.ini"))).readInteger(QStringLiteral("Sys"),
                                                                               QStringLiteral("Lan"), -1),
              0);
+}
+
+void TestMainForm::failedSaveKeepsTheLanguage()
+{
+    // The open library could not be saved into the temporary library: reloading that library would
+    // bring back an older one in place of the tables' contents, so the language stays as it is.
+    Window w;
+    w.form->FormShow();
+    bool loaded = false;
+    w.form->language().hooks().saveToTemporaryLibrary = [] { return false; };
+    w.form->language().hooks().loadTemporaryLibrary = [&] { loaded = true; };
+    w.form->findChild<QAction *>(QStringLiteral("N8"))->trigger();
+    QVERIFY(!loaded);
+    QCOMPARE(w.pack.languageId, 0);
+    QCOMPARE(w.caption("TeSpeedButton1"), QStringLiteral("zh-Hans"));
 }
 
 void TestMainForm::commandsReachTheirHooks()

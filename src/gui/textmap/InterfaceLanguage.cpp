@@ -69,8 +69,8 @@ void InterfaceLanguage::SwitchLanguage(int id)
 {
     if (m_pack.languageId == id)
         return;
-    if (m_hooks.saveToTemporaryLibrary)
-        m_hooks.saveToTemporaryLibrary();
+    if (m_hooks.saveToTemporaryLibrary && !m_hooks.saveToTemporaryLibrary())
+        return;
     ApplyLanguage(TLanguage_Pack::packPath(m_programFolder, id), id);
     if (m_hooks.loadTemporaryLibrary)
         m_hooks.loadTemporaryLibrary();

@@ -23,7 +23,9 @@ public:
     struct Hooks {
         std::function<void()> fillNameTables;          // name tables anew from the pack
         std::function<void()> retitlePortGrid;         // port grid titles and port-type selector
-        std::function<void()> saveToTemporaryLibrary;  // the open library into the temporary library
+        // The open library into the temporary library; false when it could not be saved (the error has
+        // been shown): the language then stays, as reloading would bring back an older library.
+        std::function<bool()> saveToTemporaryLibrary;
         std::function<void()> loadTemporaryLibrary;    // and back again
     };
 
