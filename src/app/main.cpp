@@ -62,6 +62,13 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationDisplayName(QStringLiteral("RAV Urazode"));
 
+    // The objects the windows use outlive them: declared first, they are destroyed last.
+    mtc mtc1;
+    mtc1.setObjectName(QStringLiteral("mtc1"));
+    mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
+    PortTable portTable(pack, nameTables, prompter);
+    portTable.setYield([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFolder, settings, prompter);
     prompter.setParentWidget(&mainForm);
@@ -73,16 +80,11 @@ int main(int argc, char *argv[])
     mainForm.setCommandLineLink(link);
 
     // The device-link control of the main window.
-    mtc mtc1;
-    mtc1.setObjectName(QStringLiteral("mtc1"));
-    mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
     QObject::connect(&mtc1, &mtc::notice, &mainForm,
                      [&prompter](const QString &title, const QString &text) { prompter.warn(text, title); });
     mainForm.commands().logout = [&mtc1] { mtc1.logout(); };
 
-    // The port table and its page.
-    PortTable portTable(pack, nameTables, prompter);
-    portTable.setYield([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // The port table's page.
     auto *portPage = new PortPage(portTable);
     mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
     mainForm.language().hooks().retitlePortGrid = [&portTable] { portTable.RetitlePortGrid(); };
