@@ -29,6 +29,23 @@ namespace {
 constexpr int kFileSize = 1 << 20;
 const QString kPassword = QStringLiteral("bench");
 
+// Lets every final event of the control end the loop (0 on success) and logs in; true on loginOK.
+bool connectAndLogin(mtc &control, QEventLoop &loop, quint16 port, const QString &logFolder)
+{
+    control.setLogFolder(logFolder);
+    control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
+    control.setRemotePort(port);
+    for (auto signal : {&mtc::getFileOK, &mtc::putFileOK})
+        QObject::connect(&control, signal, &loop, [&loop] { loop.exit(0); });
+    QObject::connect(&control, &mtc::loginOK, &loop, [&loop] { loop.exit(0); });
+    QObject::connect(&control, &mtc::loginErr, &loop, [&loop] { loop.exit(1); });
+    QObject::connect(&control, &mtc::getFileErr, &loop, [&loop] { loop.exit(1); });
+    QObject::connect(&control, &mtc::putFileErr, &loop, [&loop] { loop.exit(1); });
+    QObject::connect(&control, &mtc::notice, &loop, [&loop] { loop.exit(1); });
+    control.login(QStringLiteral("admin"), kPassword);
+    return loop.exec() == 0;
+}
+
 // One exchange and one logged-in control for the whole run.
 struct Link {
     QTemporaryDir dir;
@@ -63,18 +80,7 @@ struct Link {
         if (!listening)
             return;
 
-        control.setLogFolder(dir.path());
-        control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
-        control.setRemotePort(sim->serverPort());
-        for (auto signal : {&mtc::getFileOK, &mtc::putFileOK})
-            QObject::connect(&control, signal, &loop, [this] { loop.exit(0); });
-        QObject::connect(&control, &mtc::loginOK, &loop, [this] { loop.exit(0); });
-        QObject::connect(&control, &mtc::loginErr, &loop, [this] { loop.exit(1); });
-        QObject::connect(&control, &mtc::getFileErr, &loop, [this] { loop.exit(1); });
-        QObject::connect(&control, &mtc::putFileErr, &loop, [this] { loop.exit(1); });
-        QObject::connect(&control, &mtc::notice, &loop, [this] { loop.exit(1); });
-        control.login(QStringLiteral("admin"), kPassword);
-        ok = loop.exec() == 0;
+        ok = connectAndLogin(control, loop, sim->serverPort(), dir.path());
     }
 
     ~Link()
@@ -239,17 +245,7 @@ struct BareLink {
         if (!up.open(QIODevice::WriteOnly) || up.write(QByteArray(kFileSize, 'u')) != kFileSize)
             return;
         up.close();
-        control.setLogFolder(dir.path());
-        control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
-        control.setRemotePort(peer.port());
-        for (auto signal : {&mtc::getFileOK, &mtc::putFileOK})
-            QObject::connect(&control, signal, &loop, [this] { loop.exit(0); });
-        QObject::connect(&control, &mtc::loginOK, &loop, [this] { loop.exit(0); });
-        QObject::connect(&control, &mtc::loginErr, &loop, [this] { loop.exit(1); });
-        QObject::connect(&control, &mtc::getFileErr, &loop, [this] { loop.exit(1); });
-        QObject::connect(&control, &mtc::putFileErr, &loop, [this] { loop.exit(1); });
-        control.login(QStringLiteral("admin"), kPassword);
-        ok = loop.exec() == 0;
+        ok = connectAndLogin(control, loop, peer.port(), dir.path());
     }
     ~BareLink() { control.logout(); }
 };

@@ -72,11 +72,6 @@ int main(int argc, char *argv[])
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFolder, settings, prompter);
     prompter.setParentWidget(&mainForm);
-    // Every application of a pack fills the name tables and the port table's value lists anew.
-    mainForm.language().hooks().fillNameTables = [&nameTables, &pack] {
-        nameTables.FillNameTables(pack);
-        nameTables.FillValueLists(pack);
-    };
     mainForm.setCommandLineLink(link);
 
     // The device-link control of the main window.
@@ -84,14 +79,8 @@ int main(int argc, char *argv[])
                      [&prompter](const QString &title, const QString &text) { prompter.warn(text, title); });
     mainForm.commands().logout = [&mtc1] { mtc1.logout(); };
 
-    // The port table's page.
-    auto *portPage = new PortPage(portTable);
-    mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
-    mainForm.language().hooks().retitlePortGrid = [&portTable] { portTable.RetitlePortGrid(); };
-    mainForm.commands().initialiseTables = [portPage] {
-        portPage->TPinit_ButtonClick();
-        return true;
-    };
+    // The port table's page; every application of a pack fills the name tables anew.
+    PortPage *portPage = PortPage::installOn(mainForm, portTable, nameTables, pack);
     // Until the whole library opens from a folder, a folder opens its port table.
     mainForm.commands().openFolderLibrary = [&mainForm, portPage, &prompter, &pack](const QString &folder) {
         if (!existsCaseBlind(folder, QStringLiteral("TP.csv"))) {

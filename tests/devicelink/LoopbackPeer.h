@@ -3,14 +3,17 @@
 // A small exchange on the loopback interface for driving the mtc control: it answers logins,
 // serves one download, collects uploads, and lets a test bend any answer.
 
+#include "devicelink/mtc.h"
 #include "devicelink/wire/Wire.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <functional>
 
@@ -56,3 +59,15 @@ private:
     taroba::wire::FrameScanner m_scanner{taroba::wire::FrameScanner::Framing::RequestLayout};
     qsizetype m_served = 0;
 };
+
+// Logs control in to peer (user admin, password s3cret) with its logs in logFolder; fails the
+// running test when no loginOK comes.
+inline void loginThrough(mtc &control, LoopbackPeer &peer, const QString &logFolder)
+{
+    control.setLogFolder(logFolder);
+    control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
+    control.setRemotePort(peer.port());
+    QSignalSpy ok(&control, &mtc::loginOK);
+    control.login(QStringLiteral("admin"), QStringLiteral("s3cret"));
+    QVERIFY(ok.wait(5000));
+}

@@ -118,12 +118,7 @@ void TestMtc::cleanup()
 
 void TestMtc::loginTo(mtc &control, LoopbackPeer &peer)
 {
-    control.setLogFolder(m_folder);
-    control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
-    control.setRemotePort(peer.port());
-    QSignalSpy ok(&control, &mtc::loginOK);
-    control.login(QStringLiteral("admin"), QStringLiteral("s3cret"));
-    QVERIFY(ok.wait(5000));
+    loginThrough(control, peer, m_folder);
     peer.requests.clear();
     peer.frames.clear();
 }

@@ -57,12 +57,7 @@ void TestMtcArrivals::cleanup()
 
 void TestMtcArrivals::loginTo(mtc &control, LoopbackPeer &peer)
 {
-    control.setLogFolder(m_folder);
-    control.setRemoteHostIP(QStringLiteral("127.0.0.1"));
-    control.setRemotePort(peer.port());
-    QSignalSpy ok(&control, &mtc::loginOK);
-    control.login(QStringLiteral("admin"), QStringLiteral("s3cret"));
-    QVERIFY(ok.wait(5000));
+    loginThrough(control, peer, m_folder);
 }
 
 void TestMtcArrivals::oversizedArrivalIsDiscardedWhole()

@@ -563,17 +563,7 @@ void TestMainForm::portPageFollowsTheLanguage()
         QSKIP("language pack not shipped yet");
     PortNameTables names;
     PortTable table(w.pack, names, w.prompter);
-    auto *page = new PortPage(table);
-    w.form->setPage(QStringLiteral("TeTabSheet1"), page);
-    w.form->language().hooks().fillNameTables = [&] {
-        names.FillNameTables(w.pack);
-        names.FillValueLists(w.pack);
-    };
-    w.form->language().hooks().retitlePortGrid = [&] { table.RetitlePortGrid(); };
-    w.form->commands().initialiseTables = [page] {
-        page->TPinit_ButtonClick();
-        return true;
-    };
+    PortPage::installOn(*w.form, table, names, w.pack);
     w.form->FormShow();
     auto check = [&] {
         QCOMPARE(w.caption("TeScrollingLabel1"), w.pack.text(3));

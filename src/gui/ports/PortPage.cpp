@@ -1,8 +1,11 @@
 #include "gui/ports/PortPage.h"
 
+#include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortRecordCopy.h"
 #include "core/tables/ports/PortTable.h"
+#include "gui/TMain_Form.h"
 #include "gui/ports/TForm_TPRecordPaste.h"
+#include "gui/textmap/InterfaceLanguage.h"
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
@@ -101,6 +104,22 @@ void PortPage::buildMenu()
     connect(m_pasteAction, &QAction::triggered, this, &PortPage::TP_RecV_N2Click);
     connect(m_batchAction, &QAction::triggered, this, &PortPage::TP_RecVAutoNum_N9Click);
     connect(m_deleteAction, &QAction::triggered, this, &PortPage::N4Click);
+}
+
+PortPage *PortPage::installOn(TMain_Form &form, PortTable &table, PortNameTables &names, const TLanguage_Pack &pack)
+{
+    auto *page = new PortPage(table);
+    form.setPage(QStringLiteral("TeTabSheet1"), page);
+    form.language().hooks().fillNameTables = [&names, &pack] {
+        names.FillNameTables(pack);
+        names.FillValueLists(pack);
+    };
+    form.language().hooks().retitlePortGrid = [&table] { table.RetitlePortGrid(); };
+    form.commands().initialiseTables = [page] {
+        page->TPinit_ButtonClick();
+        return true;
+    };
+    return page;
 }
 
 void PortPage::TPinit_ButtonClick()
