@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+namespace taroba {
+
+class StringGrid;
+
+// One file of a configuration library as the program holds it. Start-up, the language switch and
+// the library manager walk one list of these, in the order of the library's file set; nobody wires
+// a table by hand.
+class LibraryTable
+{
+public:
+    virtual ~LibraryTable() = default;
+
+    // The file name as a save writes it ("TP.csv", "sys.cfg"); found case-blind when read.
+    virtual QString fileName() const = 0;
+
+    // Set-up at the first showing of the main window (sizes, titles, reference files). False when the
+    // table cannot be used; its error has been reported.
+    virtual bool setUp() { return true; }
+    // After a language change: titles and coded texts anew; contents stay.
+    virtual void retitle() {}
+
+    // Reads the whole file from device; messages go through the table's prompter. False when the
+    // load stopped (its message has been shown). path names the file in messages.
+    virtual bool load(QIODevice &device, const QString &path) = 0;
+    // The contents a library without this file opens with.
+    virtual void reset() = 0;
+    // Writes the whole file to device. False with *error set when it cannot be written as it stands
+    // (a device error, or a value the file format cannot hold).
+    virtual bool save(QIODevice &device, QString *error) const = 0;
+
+    // The grids that hold the table's contents, for views, snapshots and the unsaved-changes mark.
+    virtual QList<StringGrid *> grids() = 0;
+};
+
+} // namespace taroba
