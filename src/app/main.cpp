@@ -5,6 +5,7 @@
 #include "core/base/ProgramFolder.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/common/LibraryTableList.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortTable.h"
 #include "devicelink/mtc.h"
@@ -67,20 +68,24 @@ int main(int argc, char *argv[])
     mtc1.setObjectName(QStringLiteral("mtc1"));
     mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
     PortTable portTable(pack, nameTables, prompter);
-    portTable.setYield([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // The tables of a library, in the order of its file set.
+    LibraryTableList tables;
+    tables.append(&portTable);
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFolder, settings, prompter);
     prompter.setParentWidget(&mainForm);
     mainForm.setCommandLineLink(link);
+    mainForm.setTables(&tables);
 
     // The device-link control of the main window.
     QObject::connect(&mtc1, &mtc::notice, &mainForm,
                      [&prompter](const QString &title, const QString &text) { prompter.warn(text, title); });
     mainForm.commands().logout = [&mtc1] { mtc1.logout(); };
 
-    // The port table's page; every application of a pack fills the name tables anew.
-    PortPage *portPage = PortPage::installOn(mainForm, portTable, nameTables, pack);
+    // One page per table, placed on its sheet by name.
+    auto *portPage = new PortPage(portTable);
+    mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
     // Until the whole library opens from a folder, a folder opens its port table.
     mainForm.commands().openFolderLibrary = [&mainForm, portPage, &prompter, &pack](const QString &folder) {
         if (!existsCaseBlind(folder, QStringLiteral("TP.csv"))) {

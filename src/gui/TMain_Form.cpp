@@ -3,6 +3,7 @@
 #include "core/base/ProfileIni.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/common/LibraryTableList.h"
 #include "gui/FileChooser.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
@@ -252,6 +253,12 @@ QWidget *TMain_Form::tabSheet(const QString &name) const
     return m_pages->findChild<QWidget *>(name);
 }
 
+void TMain_Form::setTables(LibraryTableList *tables)
+{
+    m_tables = tables;
+    m_language->setTables(tables);
+}
+
 void TMain_Form::setPage(const QString &sheetName, QWidget *page)
 {
     QWidget *sheet = tabSheet(sheetName);
@@ -297,11 +304,9 @@ void TMain_Form::FormShow()
         return;
     m_shown = true;
     m_language->ChooseFirstLanguage();
-    if (m_commands.initialiseTables && !m_commands.initialiseTables())
+    if (m_tables && !m_tables->setUpAll())
         return;
     m_pages->setCurrentWidget(tabSheet(QStringLiteral("TeTabSheet1")));
-    if (m_commands.initialiseLaterTables)
-        m_commands.initialiseLaterTables();
     for (const PageDef &page : Pages)
         if (page.working)
             m_pages->setTabVisible(m_pages->indexOf(tabSheet(QString::fromLatin1(page.name))), false);

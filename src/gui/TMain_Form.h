@@ -16,6 +16,7 @@ namespace taroba {
 
 class FileChooser;
 class InterfaceLanguage;
+class LibraryTableList;
 class ProfileIni;
 class Prompter;
 class TLanguage_Pack;
@@ -43,11 +44,7 @@ public:
         std::function<void()> openDirectoryLibrary;
         std::function<void()> saveDirectoryLibrary;
         std::function<bool(const QString &folder)> openFolderLibrary;
-        // First showing: the tables before the port page is selected (false when one could not be set
-        // up: its error has been shown and the steps behind it do not run), then those after it, then
-        // the library manager.
-        std::function<bool()> initialiseTables;
-        std::function<void()> initialiseLaterTables;
+        // First showing, after the tables are set up: the library manager.
         std::function<void()> createLibraryManager;
         // Closing: log out of the exchange.
         std::function<void()> logout;
@@ -58,6 +55,8 @@ public:
     ~TMain_Form() override;
 
     Commands &commands() { return m_commands; }
+    // The library's tables: set up at the first showing, retitled with every language. Not owned.
+    void setTables(LibraryTableList *tables);
     QString programFolder() const { return m_programFolder; }
     InterfaceLanguage &language() { return *m_language; }
 
@@ -122,6 +121,7 @@ private:
     ProfileIni &m_settings;
     Prompter &m_prompter;
     std::unique_ptr<InterfaceLanguage> m_language;
+    LibraryTableList *m_tables = nullptr;
     Commands m_commands;
 
     QLabel *m_statusLine = nullptr;

@@ -1,6 +1,7 @@
 #include "core/base/RecordingPrompter.h"
 #include "core/tables/grid/StringGrid.h"
-#include "core/tables/grid/TableRules.h"
+#include "core/tables/grid/GridRules.h"
+#include "gui/table/NumberEdit.h"
 #include "gui/table/TableCellDelegate.h"
 #include "gui/table/TableGridView.h"
 
@@ -16,7 +17,7 @@ using namespace taroba;
 namespace {
 
 // A small table: column 0 fixed, 1 a list, 2 a spin number, 3 text. Row 3 locks column 3.
-class FakeRules : public TableRules
+class FakeRules : public GridRules
 {
 public:
     FakeRules()
@@ -27,14 +28,12 @@ public:
             m_grid.setCell(r, 0, QString::number(r));
         m_grid.setCell(1, 3, QStringLiteral("old"));
         m_grid.setCell(2, 1, QStringLiteral("A"));
+        m_grid.setCell(2, 2, QStringLiteral("5"));
+        m_grid.setRules(this);
     }
 
-    StringGrid &grid() override { return m_grid; }
-    bool mayEdit(int row, int column) const override
-    {
-        asked << QPoint(column, row);
-        return column > 0 && !(row == 3 && column == 3);
-    }
+    bool mayEdit(int row, int column) const override { return column > 0 && !(row == 3 && column == 3); }
+    void editStarting(int row, int column) override { asked << QPoint(column, row); }
     CellEditor editorFor(int row, int column) const override
     {
         Q_UNUSED(row)
@@ -47,7 +46,7 @@ public:
             e.minimum = 1;
             e.maximum = 10;
         } else {
-            e.maxLength = 8;
+            e.maxBytes = 8;
         }
         return e;
     }
@@ -117,7 +116,7 @@ private Q_SLOTS:
     {
         rules = std::make_unique<FakeRules>();
         view = std::make_unique<TableGridView>();
-        view->setRules(rules.get());
+        view->setGrid(&rules->m_grid);
         view->resize(600, 300);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -135,6 +134,9 @@ private Q_SLOTS:
     void plainClickDoesNotAskToEdit();
     void typedValueGoesThroughValidation_data();
     void typedValueGoesThroughValidation();
+    void typedNumberReachesValidationWhole_data();
+    void typedNumberReachesValidationWhole();
+    void setDataJudgesWhoeverCalls();
     void focusLostToMessageJudgesOnce();
     void listPickCommitsAtOnce();
     void untouchedEditorCommitsNothing();
@@ -167,7 +169,7 @@ void TestTableGridView::editorFollowsRules_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("className");
     QTest::newRow("list") << 1 << QStringLiteral("QComboBox");
-    QTest::newRow("spin") << 2 << QStringLiteral("QSpinBox");
+    QTest::newRow("number") << 2 << QStringLiteral("taroba::NumberEdit");
     QTest::newRow("text") << 3 << QStringLiteral("QLineEdit");
 }
 
@@ -182,11 +184,13 @@ void TestTableGridView::editorFollowsRules()
         QVERIFY(!box->isEditable()); // entries only, no typing
         QCOMPARE(box->count(), 3);
         QCOMPARE(box->currentText(), QStringLiteral("A"));
-    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
-        QCOMPARE(spin->minimum(), 1);
-        QCOMPARE(spin->maximum(), 10);
-    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        QCOMPARE(line->maxLength(), 8);
+    } else if (auto *number = qobject_cast<NumberEdit *>(editor)) {
+        QCOMPARE(number->text(), QStringLiteral("5"));
+        QCOMPARE(number->minimum(), 1);
+        QCOMPARE(number->maximum(), 10);
+        // Up steps within the limits; typing is not held to them (validation judges it).
+        QTest::keyClick(number, Qt::Key_Up);
+        QCOMPARE(number->text(), QStringLiteral("6"));
     }
 }
 
@@ -194,8 +198,9 @@ void TestTableGridView::rulesVetoEditing()
 {
     QVERIFY(!openEditor(*view, 3, 3)); // locked
     QVERIFY(!openEditor(*view, 2, 0)); // fixed column
-    QCOMPARE(rules->asked, (QList<QPoint>{QPoint(3, 3), QPoint(0, 2)}));
+    QVERIFY(rules->asked.isEmpty());   // no edit starts where the model says no
     QVERIFY(openEditor(*view, 3, 2));
+    QCOMPARE(rules->asked, (QList<QPoint>{QPoint(2, 3)}));
 }
 
 void TestTableGridView::plainClickDoesNotAskToEdit()
@@ -238,6 +243,40 @@ void TestTableGridView::typedValueGoesThroughValidation()
     QVERIFY(!view->isEditing());
 }
 
+void TestTableGridView::typedNumberReachesValidationWhole_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("above the limit") << "300";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("emptied") << "";
+}
+
+void TestTableGridView::typedNumberReachesValidationWhole()
+{
+    // Every digit typed reaches the rules, which alone judge the limits: no digit is dropped.
+    QFETCH(QString, typed);
+    auto *line = qobject_cast<NumberEdit *>(openEditor(*view, 2, 2));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, typed);
+    submit(line);
+    QCOMPARE(rules->validated, QStringList{QStringLiteral("2,2=%1").arg(typed)});
+}
+
+void TestTableGridView::setDataJudgesWhoeverCalls()
+{
+    StringGrid &grid = rules->m_grid;
+    QVERIFY(!grid.setData(grid.index(1, 3), QStringLiteral("bad")));
+    QCOMPARE(grid.cell(1, 3), QStringLiteral("old"));
+    QVERIFY(grid.setData(grid.index(1, 3), QStringLiteral("x")));
+    QCOMPARE(grid.cell(1, 3), QStringLiteral("X"));
+    QVERIFY(!grid.setData(grid.index(3, 3), QStringLiteral("new"))); // locked
+    QVERIFY(!grid.setData(grid.index(0, 3), QStringLiteral("new"))); // title row
+    QCOMPARE(grid.cell(0, 3), QStringLiteral("Name"));
+    QCOMPARE(grid.data(grid.index(3, 3), StringGrid::CellColourRole).toInt(), int(CellColour::Locked));
+}
+
 void TestTableGridView::focusLostToMessageJudgesOnce()
 {
     // A message box takes the focus from the open editor while the value is judged; that must
@@ -278,9 +317,9 @@ void TestTableGridView::listPickCommitsAtOnce()
 
 void TestTableGridView::untouchedEditorCommitsNothing()
 {
-    // An empty cell in a spin editor shows the minimum; leaving must not store it.
+    // An empty number cell opens empty; leaving must store nothing.
     QWidget *spin = openEditor(*view, 1, 2);
-    QVERIFY(qobject_cast<QSpinBox *>(spin));
+    QVERIFY(qobject_cast<NumberEdit *>(spin));
     submit(spin);
     QCOMPARE(rules->m_grid.cell(1, 2), QString());
     QVERIFY(rules->validated.isEmpty());

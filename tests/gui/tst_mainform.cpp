@@ -4,6 +4,8 @@
 #include "core/base/ProfileIni.h"
 #include "core/base/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/common/LibraryTable.h"
+#include "core/tables/common/LibraryTableList.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortTable.h"
 #include "gui/FileChooser.h"
@@ -29,6 +31,27 @@
 using namespace taroba;
 
 namespace {
+
+// A library table that only records its set-up.
+class StepTable : public LibraryTable
+{
+public:
+    StepTable(const QString &name, std::function<bool()> step)
+        : m_name(name)
+        , m_step(std::move(step))
+    {
+    }
+    QString fileName() const override { return m_name; }
+    bool setUp() override { return m_step(); }
+    bool load(QIODevice &, const QString &) override { return true; }
+    void reset() override {}
+    bool save(QIODevice &, QString *) const override { return true; }
+    QList<StringGrid *> grids() override { return {}; }
+
+private:
+    QString m_name;
+    std::function<bool()> m_step;
+};
 
 // One main window over its own program folder, with a scripted prompter.
 struct Window {
@@ -221,13 +244,18 @@ void TestMainForm::firstShowingRunsItsStepsInOrder()
     QStringList steps;
     QTemporaryDir folder;
     auto &c = w.form->commands();
-    c.initialiseTables = [&] {
+    StepTable first(QStringLiteral("A.csv"), [&] {
         steps << QStringLiteral("tables:") + w.caption("TeSpeedButton1"); // the language comes first
         return true;
-    };
-    c.initialiseLaterTables = [&] {
-        steps << QStringLiteral("later:") + w.form->pageControl()->currentWidget()->objectName();
-    };
+    });
+    StepTable second(QStringLiteral("B.csv"), [&] {
+        steps << QStringLiteral("second");
+        return true;
+    });
+    LibraryTableList tables;
+    tables.append(&first);
+    tables.append(&second);
+    w.form->setTables(&tables);
     c.createLibraryManager = [&] { steps << QStringLiteral("manager"); };
     c.openFolderLibrary = [&](const QString &) {
         steps << QStringLiteral("open");
@@ -235,8 +263,9 @@ void TestMainForm::firstShowingRunsItsStepsInOrder()
     };
     w.form->setCommandLineLink(folder.path() + QLatin1Char('/'));
     w.form->show();
-    QCOMPARE(steps, QStringList({QStringLiteral("tables:zh-Hans"), QStringLiteral("later:TeTabSheet1"),
+    QCOMPARE(steps, QStringList({QStringLiteral("tables:zh-Hans"), QStringLiteral("second"),
                                  QStringLiteral("manager"), QStringLiteral("open")}));
+    QCOMPARE(w.form->pageControl()->currentWidget()->objectName(), QStringLiteral("TeTabSheet1"));
     // Only the first showing runs them.
     w.form->hide();
     w.form->show();
@@ -245,8 +274,15 @@ void TestMainForm::firstShowingRunsItsStepsInOrder()
     // A table that cannot be set up (its reference file is missing) stops the first showing there.
     Window broken;
     QStringList brokenSteps;
-    broken.form->commands().initialiseTables = [&] { return false; };
-    broken.form->commands().initialiseLaterTables = [&] { brokenSteps << QStringLiteral("later"); };
+    StepTable failing(QStringLiteral("A.csv"), [] { return false; });
+    StepTable behind(QStringLiteral("B.csv"), [&] {
+        brokenSteps << QStringLiteral("later");
+        return true;
+    });
+    LibraryTableList brokenTables;
+    brokenTables.append(&failing);
+    brokenTables.append(&behind);
+    broken.form->setTables(&brokenTables);
     broken.form->commands().createLibraryManager = [&] { brokenSteps << QStringLiteral("manager"); };
     broken.form->setCommandLineLink(folder.path() + QLatin1Char('/'));
     broken.form->FormShow();
@@ -563,7 +599,10 @@ void TestMainForm::portPageFollowsTheLanguage()
         QSKIP("language pack not shipped yet");
     PortNameTables names;
     PortTable table(w.pack, names, w.prompter);
-    PortPage::installOn(*w.form, table, names, w.pack);
+    LibraryTableList tables;
+    tables.append(&table);
+    w.form->setTables(&tables);
+    w.form->setPage(QStringLiteral("TeTabSheet1"), new PortPage(table));
     w.form->FormShow();
     auto check = [&] {
         QCOMPARE(w.caption("TeScrollingLabel1"), w.pack.text(3));

@@ -142,7 +142,7 @@ void TestPortCatalogue::applyPortType()
         const int column = f.col(id);
         const bool applies = applicable.contains(id);
         QVERIFY2(f.table->isLocked(port, column) == !applies, qPrintable(QStringLiteral("id %1").arg(id)));
-        QCOMPARE(f.table->colour(port, column), applies ? CellColour::Normal : CellColour::Locked);
+        QCOMPARE(f.table->rules().colour(port, column), applies ? CellColour::Normal : CellColour::Locked);
         QCOMPARE(f.grid().cell(port, column), applies ? QStringLiteral("x%1").arg(column) : QString());
     }
     QCOMPARE(f.grid().cell(port, 0), QStringLiteral("77"));
@@ -219,7 +219,7 @@ void TestPortCatalogue::recordsStayInsideTable()
     f.grid().setCell(6, 0, QStringLiteral("2000"));
     f.table->ApplyPortType(6, QString());
     QVERIFY(!f.table->isLocked(2000, 5));
-    QCOMPARE(f.table->colour(6, 5), CellColour::Normal);
+    QCOMPARE(f.table->rules().colour(6, 5), CellColour::Normal);
 }
 
 QTEST_GUILESS_MAIN(TestPortCatalogue)

@@ -53,9 +53,10 @@ void TestPortEditing::validate_data()
     QTest::newRow("8 letter") << 9 << 1 << 8 << "12a" << refuse << QStringList{"s475"};
     QTest::newRow("15 letter") << 9 << 1 << 15 << "x" << refuse << QStringList{"s476"};
     QTest::newRow("18 ALU range") << 9 << 1 << 18 << "1-3" << accept << none;
-    QTest::newRow("18 ALU comma") << 9 << 1 << 18 << "1,3" << refuse << QStringList{"s477"};
+    QTest::newRow("18 ALU comma") << 9 << 1 << 18 << "1,3" << refuse << QStringList{"s870"};
+    QTest::newRow("18 ALU letter") << 9 << 1 << 18 << "1a" << refuse << QStringList{"s477"};
     QTest::newRow("18 DTEL letter") << 9 << 4 << 18 << "a" << refuse << QStringList{"s477"};
-    QTest::newRow("18 LSTRUNK anything") << 9 << 5 << 18 << "1,3" << accept << none;
+    QTest::newRow("18 LSTRUNK anything") << 9 << 5 << 18 << "1a3" << accept << none;
     QTest::newRow("19 zero") << 9 << 1 << 19 << "0" << refuse << QStringList{"s478"};
     QTest::newRow("19 257") << 9 << 1 << 19 << "257" << refuse << QStringList{"s478"};
     QTest::newRow("19 empty") << 9 << 1 << 19 << "" << refuse << QStringList{"s478"};
@@ -64,9 +65,18 @@ void TestPortEditing::validate_data()
     QTest::newRow("21 zero") << 9 << 1 << 21 << "0" << refuse << QStringList{"s479"};
     QTest::newRow("21 not a number") << 9 << 1 << 21 << "x" << refuse << QStringList{"s479"};
     QTest::newRow("21 256") << 9 << 1 << 21 << "256" << accept << none;
-    QTest::newRow("3 comma") << 9 << 1 << 3 << "a,b" << refuse << QStringList{"s472: ,"};
-    QTest::newRow("36 comma") << 9 << 5 << 36 << "1,2" << refuse << QStringList{"s472: ,"};
-    QTest::newRow("40 comma") << 9 << 1 << 40 << "," << refuse << QStringList{"s472: ,"};
+    // The port file is written without quotes: what its reader takes apart never enters a cell.
+    QTest::newRow("3 comma") << 9 << 1 << 3 << "a,b" << refuse << QStringList{"s870"};
+    QTest::newRow("36 comma") << 9 << 5 << 36 << "1,2" << refuse << QStringList{"s870"};
+    QTest::newRow("40 comma") << 9 << 1 << 40 << "," << refuse << QStringList{"s870"};
+    QTest::newRow("3 leading quote") << 9 << 1 << 3 << "\"Li" << refuse << QStringList{"s870"};
+    QTest::newRow("3 line break") << 9 << 1 << 3 << "a\nb" << refuse << QStringList{"s870"};
+    QTest::newRow("3 vertical tab") << 9 << 1 << 3 << "a\vb" << refuse << QStringList{"s870"};
+    // Limits count bytes of the code page: a Chinese character takes two.
+    QTest::newRow("3 ten Chinese") << 9 << 1 << 3 << QString(10, QChar(0x5F20)) << accept << none;
+    QTest::newRow("3 twelve Chinese") << 9 << 1 << 3 << QString(12, QChar(0x5F20)) << refuse << QStringList{"s471"};
+    QTest::newRow("3 not in code page") << 9 << 1 << 3 << QString::fromUtf8("Ana \xF0\x9F\x98\x80") << refuse
+                                        << QStringList{"s871"};
     QTest::newRow("9 text") << 9 << 13 << 9 << "Zhang San" << accept << none;
     QTest::newRow("3 too long") << 9 << 1 << 3 << QString(21, 'x') << refuse << QStringList{"s471"};
     QTest::newRow("long type entry") << 9 << 1 << 4 << "Wireless trunk RADIOD" << accept << none;
@@ -92,7 +102,7 @@ void TestPortEditing::validate()
     f.setCell(5, 2, QStringLiteral("801"));
     f.grid().setCell(9, 1, f.typeName(type));
     f.table->portType_TeSComboBoxChange(3); // the filter does not hide port 5 from the check
-    const CellVerdict v = f.table->validate(row, f.col(id), value);
+    const CellVerdict v = f.table->rules().validate(row, f.col(id), value);
     QCOMPARE(int(v.kind), verdict);
     if (v.kind == CellVerdict::Kind::Replace)
         QCOMPARE(v.text, QString());
@@ -107,14 +117,14 @@ void TestPortEditing::pickingNoTypeLocksPort()
     f.pickType(9, 1);
     f.setCell(9, 2, QStringLiteral("801"));
     // The view stores what validation hands back, then reports the commit.
-    const CellVerdict v = f.table->validate(9, 1, f.pack.text(474));
+    const CellVerdict v = f.table->rules().validate(9, 1, f.pack.text(474));
     QCOMPARE(v.kind, CellVerdict::Kind::Replace);
     f.grid().setCell(9, 1, v.text);
-    f.table->committed(9, 1);
+    f.table->rules().committed(9, 1);
     QCOMPARE(f.grid().cell(9, 1), QString());
     QCOMPARE(f.cell(9, 2), QString());
     for (int column = 2; column < 34; ++column)
-        QCOMPARE(f.table->colour(9, column), CellColour::Locked);
+        QCOMPARE(f.table->rules().colour(9, column), CellColour::Locked);
 }
 
 void TestPortEditing::typeChangeDefaults_data()
@@ -224,34 +234,41 @@ void TestPortEditing::editors()
     QFETCH(int, maximum);
     PortFixture f;
     f.pickType(20, type);
-    const CellEditor e = f.table->editorFor(20, f.col(id));
+    const CellEditor e = f.table->rules().editorFor(20, f.col(id));
     QCOMPARE(int(e.kind), kind);
     QCOMPARE(e.items, items);
     if (e.kind == CellEditor::Kind::Spin) {
         QCOMPARE(e.minimum, 1);
         QCOMPARE(e.maximum, maximum);
     }
-    QCOMPARE(f.table->editorFor(20, 1).items, f.names.typeNames);
+    QCOMPARE(f.table->rules().editorFor(20, 1).items, f.names.typeNames);
 }
 
 void TestPortEditing::mayEditAndGainWarning()
 {
     PortFixture f;
     f.pickType(2, 1);
-    QVERIFY(!f.table->mayEdit(0, 3));
-    QVERIFY(!f.table->mayEdit(2, 0));
-    QVERIFY(f.table->mayEdit(2, 1));
-    QVERIFY(f.table->mayEdit(2, f.col(3)));
-    QVERIFY(!f.table->mayEdit(2, f.col(22)));
+    QVERIFY(!f.table->rules().mayEdit(0, 3));
+    QVERIFY(!f.table->rules().mayEdit(2, 0));
+    QVERIFY(f.table->rules().mayEdit(2, 1));
+    QVERIFY(f.table->rules().mayEdit(2, f.col(3)));
+    QVERIFY(!f.table->rules().mayEdit(2, f.col(22)));
+    QVERIFY(f.table->rules().mayEdit(2, f.col(28)));
+    // Asking is pure: the gain warning waits for a real attempt to edit, then comes once.
     QVERIFY(f.prompter.messages.isEmpty());
-    // The gain warning comes once, even for a gain cell that may not be edited.
-    f.table->ApplyPortType(3, QString());
-    QVERIFY(!f.table->mayEdit(3, f.col(28)));
+    QVERIFY(f.table->gainWarningPending());
+    f.table->rules().editStarting(2, f.col(3));
+    QVERIFY(f.prompter.messages.isEmpty());
+    f.table->rules().editStarting(2, f.col(28));
     QCOMPARE(f.prompter.texts(), QStringList{"s410"});
-    QVERIFY(f.table->mayEdit(2, f.col(29)));
-    QVERIFY(f.table->mayEdit(2, f.col(28)));
+    f.table->rules().editStarting(2, f.col(29));
     QCOMPARE(f.prompter.messages.size(), 1);
     QVERIFY(!f.table->gainWarningPending());
+    // The model asks the same rules.
+    const QModelIndex locked = f.grid().index(2, f.col(22));
+    QVERIFY(!(f.grid().flags(locked) & Qt::ItemIsEditable));
+    QVERIFY(f.grid().flags(f.grid().index(2, f.col(3))) & Qt::ItemIsEditable);
+    QVERIFY(!(f.grid().flags(f.grid().index(0, f.col(3))) & Qt::ItemIsEditable));
 }
 
 void TestPortEditing::titlesFollowCurrentPort()
@@ -265,7 +282,7 @@ void TestPortEditing::titlesFollowCurrentPort()
     QSignalSpy info(f.table.get(), &PortTable::currentPortInfoChanged);
     auto title = [&](int id) { return f.grid().cell(0, f.col(id)); };
 
-    f.table->currentCellChanged(3, 2);
+    f.grid().setCurrentCell(3, 2);
     QCOMPARE(title(6), QStringLiteral("s812"));
     QCOMPARE(title(36), QStringLiteral("s786"));
     QCOMPARE(title(13), QStringLiteral("s787"));
@@ -274,20 +291,20 @@ void TestPortEditing::titlesFollowCurrentPort()
     QCOMPARE(info.count(), 1);
     QCOMPARE(info.at(0).at(0).toStringList(),
              (QStringList{"s139:3", "s140:" + f.typeName(13), "s141:803", "s822:s448"}));
-    f.table->currentCellChanged(3, 5);
+    f.grid().setCurrentCell(3, 5);
     QCOMPARE(info.count(), 1);
 
-    f.table->currentCellChanged(4, 2); // loop trunk: the RADIOM title of id 6 stays
+    f.grid().setCurrentCell(4, 2); // loop trunk: the RADIOM title of id 6 stays
     QCOMPARE(title(6), QStringLiteral("s812"));
     QCOMPARE(title(14), QStringLiteral("s403"));
     QCOMPARE(title(13), QStringLiteral("s404"));
     QCOMPARE(title(36), QStringLiteral("s758"));
     QCOMPARE(title(37), QStringLiteral("s759"));
-    f.table->currentCellChanged(6, 2);
+    f.grid().setCurrentCell(6, 2);
     QCOMPARE(title(13), QStringLiteral("s405"));
     QCOMPARE(title(36), QStringLiteral("DDID"));
     QCOMPARE(title(37), QStringLiteral("DDOD"));
-    f.table->currentCellChanged(5, 2);
+    f.grid().setCurrentCell(5, 2);
     QCOMPARE(title(6), QStringLiteral("s144"));
     QCOMPARE(title(13), QStringLiteral("s408"));
     QCOMPARE(title(14), QStringLiteral("s407"));
@@ -297,6 +314,10 @@ void TestPortEditing::titlesFollowCurrentPort()
     QCOMPARE(title(37), QStringLiteral("s759"));
     QCOMPARE(info.count(), 4);
     QCOMPARE(f.table->currentPortInfo(5).at(1), "s140:" + f.typeName(1));
+    // The labels follow any change of the current port's cells, not only a move.
+    QVERIFY(f.grid().setData(f.grid().index(5, 1), f.typeName(5)));
+    QCOMPARE(info.count(), 5);
+    QCOMPARE(info.last().at(0).toStringList().at(1), "s140:" + f.typeName(5));
 }
 
 void TestPortEditing::typeFilterAndRetitle()

@@ -33,10 +33,10 @@ void fillEveryType(PortFixture &f)
         for (int type = 1; type < PortCatalogue::TypeCount; ++type, ++port) {
             f.pickType(port, type);
             for (int column = 2; column < PortCatalogue::ColumnCount; ++column) {
-                if (!f.table->mayEdit(port, column))
+                if (!f.table->rules().mayEdit(port, column))
                     continue;
                 const int id = f.table->idOfColumn(column);
-                const CellEditor editor = f.table->editorFor(port, column);
+                const CellEditor editor = f.table->rules().editorFor(port, column);
                 QString value;
                 if (editor.kind == CellEditor::Kind::List)
                     value = editor.items.at((port + column) % editor.items.size());
@@ -367,12 +367,12 @@ void TestPortFile::loadStops()
     QFETCH(QString, detail);
     QFETCH(int, loadedPort);
     PortFixture f;
-    f.pack.texts[436] = QStringLiteral("cannot read %s");
+    f.pack.texts[872] = QStringLiteral("wrong value in %s");
     f.pickType(9, 1);
     f.setCell(9, 2, QStringLiteral("999"));
     const QString path = kData + file + QStringLiteral(".csv");
     QVERIFY(!f.table->LoadPortTable(path));
-    QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("cannot read ") + path + detail});
+    QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("wrong value in ") + path + detail});
     if (loadedPort == 0) {
         // Nothing was touched before the titles were read.
         QCOMPARE(f.cell(9, 2), QStringLiteral("999"));

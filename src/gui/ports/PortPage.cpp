@@ -1,11 +1,8 @@
 #include "gui/ports/PortPage.h"
 
-#include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortRecordCopy.h"
 #include "core/tables/ports/PortTable.h"
-#include "gui/TMain_Form.h"
 #include "gui/ports/TForm_TPRecordPaste.h"
-#include "gui/textmap/InterfaceLanguage.h"
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
@@ -60,7 +57,7 @@ PortPage::PortPage(PortTable &table, QWidget *parent)
 
     m_grid = new TableGridView(this);
     m_grid->setObjectName(QStringLiteral("AdvStringGrid1"));
-    m_grid->setRules(&m_table);
+    m_grid->setGrid(&m_table.grid());
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto *top = new QHBoxLayout;
@@ -78,7 +75,6 @@ PortPage::PortPage(PortTable &table, QWidget *parent)
             &PortPage::portType_TeSComboBoxChange);
     connect(&m_table, &PortTable::typeFilterIndexChanged, this, &PortPage::refreshTypeFilter);
     connect(&m_table, &PortTable::currentPortInfoChanged, this, &PortPage::showPortInfo);
-    connect(&m_table, &PortTable::rowAppearanceChanged, m_grid, &TableGridView::repaintRow);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         // The press has already made the clicked cell current (a press inside the selection
         // keeps the selection), so the commands act on what the user pointed at.
@@ -106,27 +102,9 @@ void PortPage::buildMenu()
     connect(m_deleteAction, &QAction::triggered, this, &PortPage::N4Click);
 }
 
-PortPage *PortPage::installOn(TMain_Form &form, PortTable &table, PortNameTables &names, const TLanguage_Pack &pack)
-{
-    auto *page = new PortPage(table);
-    form.setPage(QStringLiteral("TeTabSheet1"), page);
-    form.language().hooks().fillNameTables = [&names, &pack] {
-        names.FillNameTables(pack);
-        names.FillValueLists(pack);
-    };
-    form.language().hooks().retitlePortGrid = [&table] { table.RetitlePortGrid(); };
-    form.commands().initialiseTables = [page] {
-        page->TPinit_ButtonClick();
-        return true;
-    };
-    return page;
-}
-
 void PortPage::TPinit_ButtonClick()
 {
     m_table.TPinit_ButtonClick();
-    m_grid->applyColumnWidths(); // set-up gives some columns their own widths
-    refreshTypeFilter(m_table.typeFilterIndex());
 }
 
 bool PortPage::loadFile(const QString &path)

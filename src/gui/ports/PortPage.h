@@ -12,11 +12,8 @@ class QMenu;
 
 namespace taroba {
 
-class PortNameTables;
 class PortRecordCopy;
 class PortTable;
-class TLanguage_Pack;
-class TMain_Form;
 class TableGridView;
 class TForm_TPRecordPaste;
 
@@ -29,13 +26,7 @@ public:
     explicit PortPage(PortTable &table, QWidget *parent = nullptr);
     ~PortPage() override;
 
-    // Places a page for table on the main window's port sheet and plugs it in: the name tables and
-    // titles follow every application of a pack, and the first showing sets the grid up. The window
-    // owns the page.
-    static PortPage *installOn(TMain_Form &form, PortTable &table, PortNameTables &names,
-                               const TLanguage_Pack &pack);
-
-    // Sets the grid up (once, when the main window is first shown, after the texts are applied).
+    // Sets the grid up (the main window does it at its first showing through the table list).
     void TPinit_ButtonClick();
     // Loads a port table file into the grid.
     bool loadFile(const QString &path);

@@ -1,13 +1,14 @@
 #include "gui/table/TableCellDelegate.h"
 
+#include "gui/table/NumberEdit.h"
+
 #include "core/tables/grid/StringGrid.h"
-#include "core/tables/grid/TableRules.h"
+#include "core/tables/grid/GridRules.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 namespace taroba {
 
@@ -25,20 +26,23 @@ TableCellDelegate::TableCellDelegate(QObject *parent)
 {
 }
 
-int TableCellDelegate::rowOf(const QModelIndex &index) const
+namespace {
+
+const StringGrid *gridOf(const QModelIndex &index)
 {
-    if (!m_rules || !index.isValid())
-        return -1;
-    return m_rules->grid().displayedToAll(index.row());
+    return qobject_cast<const StringGrid *>(index.model());
 }
+
+} // namespace
 
 QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                          const QModelIndex &index) const
 {
-    const int row = rowOf(index);
+    const StringGrid *grid = gridOf(index);
+    const int row = grid ? grid->displayedToAll(index.row()) : -1;
     if (row <= 0)
         return nullptr;
-    const CellEditor wanted = m_rules->editorFor(row, index.column());
+    const CellEditor wanted = grid->rules() ? grid->rules()->editorFor(row, index.column()) : CellEditor();
     QWidget *editor = nullptr;
     switch (wanted.kind) {
     case CellEditor::Kind::List: {
@@ -54,19 +58,12 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
         editor = box;
         break;
     }
-    case CellEditor::Kind::Spin: {
-        auto *spin = new QSpinBox(parent);
-        spin->setRange(wanted.minimum, wanted.maximum);
-        editor = spin;
+    case CellEditor::Kind::Spin:
+        editor = new NumberEdit(wanted.minimum, wanted.maximum, parent);
         break;
-    }
-    case CellEditor::Kind::Text: {
-        auto *line = new QLineEdit(parent);
-        if (wanted.maxLength > 0)
-            line->setMaxLength(wanted.maxLength);
-        editor = line;
+    case CellEditor::Kind::Text:
+        editor = new QLineEdit(parent);
         break;
-    }
     }
     Q_UNUSED(option)
     editor->setAutoFillBackground(true);
@@ -79,10 +76,6 @@ void TableCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
     const QSignalBlocker blocker(editor);
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
-    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        spin->setValue(ok ? value : spin->minimum());
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(text);
     }
@@ -93,8 +86,6 @@ QString TableCellDelegate::editorText(const QWidget *editor)
 {
     if (auto *box = qobject_cast<const QComboBox *>(editor))
         return box->currentIndex() < 0 ? QString() : box->currentText();
-    if (auto *spin = qobject_cast<const QSpinBox *>(editor))
-        return QString::number(spin->value());
     if (auto *line = qobject_cast<const QLineEdit *>(editor))
         return line->text();
     return {};
@@ -102,52 +93,29 @@ QString TableCellDelegate::editorText(const QWidget *editor)
 
 void TableCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    const int row = rowOf(index);
-    if (m_validating || row <= 0)
+    if (m_committing || !index.isValid())
         return;
-    QString value = editorText(editor);
+    const QString value = editorText(editor);
     if (value == editor->property(ShownTextProperty).toString() || value == index.data(Qt::EditRole).toString())
         return;
-
-    const int column = index.column();
-    // The index may not survive what the rules do while judging (a message box runs events), so
-    // the cell is addressed again by its all-rows position afterwards.
-    m_validating = true;
-    const CellVerdict verdict = m_rules->validate(row, column, value);
-    m_validating = false;
+    m_committing = true;
+    model->setData(index, value, Qt::EditRole);
+    m_committing = false;
     // Judged once: a focus change after this stores and asks nothing more.
     editor->setProperty(ShownTextProperty, value);
-    switch (verdict.kind) {
-    case CellVerdict::Kind::Refuse:
-        return;
-    case CellVerdict::Kind::Replace:
-        value = verdict.text;
-        break;
-    case CellVerdict::Kind::Accept:
-        break;
-    }
-    Q_UNUSED(model) // the view's model is the rules' grid
-    m_rules->grid().setCell(row, column, value);
-    m_rules->committed(row, column);
 }
 
 bool TableCellDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_validating && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
+    if (m_committing && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         return false; // leave the editor to the commit already running
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
-CellColour TableCellDelegate::colourOf(const QModelIndex &index) const
+CellColour TableCellDelegate::colourOf(const QModelIndex &index)
 {
-    const int row = rowOf(index);
-    if (row <= 0)
-        return CellColour::Normal;
-    const CellColour colour = m_rules->colour(row, index.column());
-    // Column 0 is every table's fixed column: it looks like a read-only cell unless its rules say more.
-    if (colour == CellColour::Normal && index.column() == 0)
-        return CellColour::ReadOnly;
-    return colour;
+    const QVariant v = index.data(StringGrid::CellColourRole);
+    return v.isValid() ? static_cast<CellColour>(v.toInt()) : CellColour::Normal;
 }
 
 QBrush TableCellDelegate::backgroundFor(CellColour colour, const QPalette &palette)

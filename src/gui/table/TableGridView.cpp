@@ -1,7 +1,7 @@
 #include "gui/table/TableGridView.h"
 
 #include "core/tables/grid/StringGrid.h"
-#include "core/tables/grid/TableRules.h"
+#include "core/tables/grid/GridRules.h"
 #include "gui/table/TableCellDelegate.h"
 
 #include <QHeaderView>
@@ -32,33 +32,42 @@ TableGridView::TableGridView(QWidget *parent)
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TableGridView::storeColumnWidth);
 }
 
-void TableGridView::setRules(TableRules *rules)
+void TableGridView::setGrid(StringGrid *grid)
 {
     for (const auto &c : std::as_const(m_gridConnections))
         disconnect(c);
     m_gridConnections.clear();
-    m_rules = rules;
-    m_grid = rules ? &rules->grid() : nullptr;
-    m_delegate->setRules(rules);
+    m_grid = grid;
     setModel(m_grid);
     if (!m_grid)
         return;
     connectGrid();
     hideTitleRow();
+    applyHiddenColumns();
     applyColumnWidths();
+}
+
+void TableGridView::applyHiddenColumns()
+{
+    if (!m_grid)
+        return;
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        setColumnHidden(c, m_grid->isColumnHidden(c));
 }
 
 void TableGridView::connectGrid()
 {
     auto afterReset = [this] {
         hideTitleRow();
+        applyHiddenColumns();
         applyColumnWidths();
     };
     m_gridConnections << connect(m_grid, &QAbstractItemModel::modelReset, this, afterReset)
                       << connect(m_grid, &QAbstractItemModel::layoutChanged, this, [this] { hideTitleRow(); })
                       << connect(m_grid, &QAbstractItemModel::rowsInserted, this, [this] { hideTitleRow(); })
                       << connect(m_grid, &QAbstractItemModel::rowsRemoved, this, [this] { hideTitleRow(); })
-                      << connect(m_grid, &QAbstractItemModel::columnsInserted, this, afterReset);
+                      << connect(m_grid, &QAbstractItemModel::columnsInserted, this, afterReset)
+                      << connect(m_grid, &StringGrid::columnVisibilityChanged, this, [this] { applyHiddenColumns(); });
 }
 
 void TableGridView::hideTitleRow()
@@ -173,10 +182,13 @@ bool TableGridView::isEditAttempt(const QModelIndex &index, EditTrigger trigger)
 
 bool TableGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    if (m_rules && index.isValid() && isEditAttempt(index, trigger)) {
+    if (m_grid && index.isValid() && isEditAttempt(index, trigger)) {
         const int row = rowOfIndex(index);
-        if (row <= 0 || !m_rules->mayEdit(row, index.column()))
+        if (row <= 0 || !(m_grid->flags(index) & Qt::ItemIsEditable))
             return false;
+        // The user really tries to edit this cell: rules that warn on a first attempt do it now.
+        if (GridRules *rules = m_grid->rules())
+            rules->editStarting(row, index.column());
     }
     return QTableView::edit(index, trigger, event);
 }
@@ -185,10 +197,9 @@ void TableGridView::currentChanged(const QModelIndex &current, const QModelIndex
 {
     QTableView::currentChanged(current, previous);
     const int row = rowOfIndex(current);
-    if (!m_rules || row <= 0)
+    if (!m_grid || row <= 0)
         return;
     m_grid->setCurrentCell(row, current.column());
-    m_rules->currentCellChanged(row, current.column());
     Q_EMIT currentCellMoved(row, current.column());
 }
 

@@ -6,13 +6,12 @@
 namespace taroba {
 
 class StringGrid;
-class TableRules;
 class TableCellDelegate;
 
-// The one table view of the program. It shows the StringGrid of a table and asks the table's rules
-// everything else: whether a cell may be edited, which editor it gets, whether a committed value
-// is kept, and how a cell is coloured. Row 0 of the grid is the title row; the view hides it and
-// shows it as the horizontal header instead. Cells are painted by the delegate, never by widgets.
+// The one table view of the program. It shows a StringGrid, which with its rules decides whether a
+// cell may be edited, which editor it gets, whether a committed value is kept and how a cell is
+// coloured. Row 0 of the grid is the title row; the view hides it and shows it as the horizontal
+// header instead. Cells are painted by the delegate, never by widgets.
 //
 // Rows given to and returned by the public functions are all-rows indexes of the grid.
 class TableGridView : public QTableView
@@ -21,9 +20,8 @@ class TableGridView : public QTableView
 public:
     explicit TableGridView(QWidget *parent = nullptr);
 
-    // Shows the rules' grid. The rules must outlive the view or be replaced first.
-    void setRules(TableRules *rules);
-    TableRules *rules() const { return m_rules; }
+    // Shows grid. The grid must outlive the view or be replaced first.
+    void setGrid(StringGrid *grid);
     StringGrid *grid() const { return m_grid; }
     TableCellDelegate *cellDelegate() const { return m_delegate; }
 
@@ -48,7 +46,7 @@ public:
     using QTableView::edit; // edit(index): opens the editor when the rules allow
 
 Q_SIGNALS:
-    // The current cell moved to a data cell; the rules have already been told.
+    // The current cell moved to a data cell; the grid and its rules have already been told.
     void currentCellMoved(int row, int column);
 
 protected:
@@ -58,10 +56,10 @@ protected:
 private:
     bool isEditAttempt(const QModelIndex &index, EditTrigger trigger) const;
     void hideTitleRow();
+    void applyHiddenColumns();
     void connectGrid();
     void storeColumnWidth(int column, int oldSize, int newSize);
 
-    TableRules *m_rules = nullptr;
     StringGrid *m_grid = nullptr;
     TableCellDelegate *m_delegate = nullptr;
     QList<QMetaObject::Connection> m_gridConnections;

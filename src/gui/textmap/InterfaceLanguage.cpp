@@ -3,6 +3,7 @@
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/common/LibraryTableList.h"
 
 namespace taroba {
 
@@ -33,8 +34,6 @@ QList<QWidget *> InterfaceLanguage::windows() const
 
 void InterfaceLanguage::ApplyInterfaceTexts()
 {
-    if (m_hooks.fillNameTables)
-        m_hooks.fillNameTables();
     m_missing.clear();
     m_interfaceMap.apply(m_pack, windows(), &m_missing);
 }
@@ -44,8 +43,8 @@ void InterfaceLanguage::ApplyTableTexts()
     QStringList missing;
     m_tableMap.apply(m_pack, windows(), &missing);
     m_missing += missing;
-    if (m_hooks.retitlePortGrid)
-        m_hooks.retitlePortGrid();
+    if (m_tables)
+        m_tables->retitleAll();
 }
 
 void InterfaceLanguage::ApplyLanguage(const QString &path, int id)

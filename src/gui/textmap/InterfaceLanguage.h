@@ -11,6 +11,7 @@
 
 namespace taroba {
 
+class LibraryTableList;
 class Prompter;
 class ProfileIni;
 class TLanguage_Pack;
@@ -19,10 +20,8 @@ class TLanguage_Pack;
 class InterfaceLanguage
 {
 public:
-    // Steps of other parts of the program that run inside a language change; each may be left empty.
+    // Steps of the library manager that run inside a language change; each may be left empty.
     struct Hooks {
-        std::function<void()> fillNameTables;          // name tables anew from the pack
-        std::function<void()> retitlePortGrid;         // port grid titles and port-type selector
         // The open library into the temporary library; false when it could not be saved (the error has
         // been shown): the language then stays, as reloading would bring back an older library.
         std::function<bool()> saveToTemporaryLibrary;
@@ -36,6 +35,8 @@ public:
     void addWindow(QWidget *window);
     QList<QWidget *> windows() const;
     Hooks &hooks() { return m_hooks; }
+    // The tables retitled with every application of a pack. Not owned.
+    void setTables(LibraryTableList *tables) { m_tables = tables; }
     TextMap &interfaceMap() { return m_interfaceMap; }
     TextMap &tableMap() { return m_tableMap; }
 
@@ -56,6 +57,7 @@ private:
     Prompter *m_prompter;
     QList<QPointer<QWidget>> m_windows;
     Hooks m_hooks;
+    LibraryTableList *m_tables = nullptr;
     TextMap m_interfaceMap;
     TextMap m_tableMap;
     QStringList m_missing;

@@ -1,11 +1,12 @@
 #include "core/tables/grid/StringGrid.h"
 
+#include "core/base/AtomicSave.h"
 #include "core/base/TextCodec.h"
 #include "core/tables/grid/CsvDialect.h"
+#include "core/tables/grid/GridRules.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace taroba {
 
@@ -53,6 +54,8 @@ void StringGrid::setCell(int row, int column, const QString &text)
     if (m_rows[row][column] == text)
         return;
     m_rows[row][column] = text;
+    if (row > 0)
+        markModified();
     const int shown = allToDisplayed(row);
     if (shown >= 0) {
         const QModelIndex i = index(shown, column);
@@ -73,8 +76,18 @@ void StringGrid::setRowCells(int row, const QStringList &cells)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    for (int c = 0; c < m_columns; ++c)
-        m_rows[row][c] = cells.value(c);
+    bool changed = false;
+    for (int c = 0; c < m_columns; ++c) {
+        QString text = cells.value(c);
+        if (m_rows[row][c] != text) {
+            m_rows[row][c] = std::move(text);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    if (row > 0)
+        markModified();
     emitRowChanged(row);
 }
 
@@ -90,6 +103,88 @@ void StringGrid::clearAll()
         for (QString &c : r)
             c.clear();
     endResetModel();
+    markModified();
+}
+
+void StringGrid::markModified()
+{
+    if (!m_modified) {
+        m_modified = true;
+        Q_EMIT modifiedChanged(true);
+    }
+}
+
+void StringGrid::setModified(bool modified)
+{
+    if (m_modified != modified) {
+        m_modified = modified;
+        Q_EMIT modifiedChanged(modified);
+    }
+}
+
+void StringGrid::setRules(GridRules *rules)
+{
+    m_rules = rules;
+    refreshAll();
+}
+
+void StringGrid::refreshRows(int first, int last)
+{
+    if (m_columns <= 0)
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, allRowCount() - 1);
+    if (first > last)
+        return;
+    // Displayed rows keep the order of all rows: the span maps onto one displayed span.
+    int from = -1;
+    int to = -1;
+    for (int r = first; r <= last; ++r) {
+        const int shown = allToDisplayed(r);
+        if (shown < 0)
+            continue;
+        if (from < 0)
+            from = shown;
+        to = shown;
+    }
+    if (from >= 0)
+        Q_EMIT dataChanged(index(from, 0), index(to, m_columns - 1));
+}
+
+void StringGrid::refreshAll()
+{
+    if (displayedRowCount() > 0 && m_columns > 0)
+        Q_EMIT dataChanged(index(0, 0), index(displayedRowCount() - 1, m_columns - 1));
+}
+
+void StringGrid::setColumnHidden(int column, bool hidden)
+{
+    if (hidden == isColumnHidden(column))
+        return;
+    if (hidden)
+        m_hiddenColumns.append(column);
+    else
+        m_hiddenColumns.removeAll(column);
+    Q_EMIT columnVisibilityChanged();
+}
+
+void StringGrid::setColumnMasked(int column, bool masked)
+{
+    if (masked == isColumnMasked(column))
+        return;
+    if (masked)
+        m_maskedColumns.append(column);
+    else
+        m_maskedColumns.removeAll(column);
+    refreshAll();
+}
+
+void StringGrid::setMaskShown(bool shown)
+{
+    if (m_maskShown == shown)
+        return;
+    m_maskShown = shown;
+    refreshAll();
 }
 
 void StringGrid::emitRowChanged(int row)
@@ -187,16 +282,18 @@ void StringGrid::setCurrentCell(int row, int column)
         return;
     m_currentRow = row;
     m_currentColumn = column;
+    if (m_rules)
+        m_rules->currentCellChanged(row, column);
     Q_EMIT currentCellChanged(row, column);
 }
 
-void StringGrid::setAllRows(const QList<QStringList> &rows)
+void StringGrid::setAllRows(QList<QStringList> rows)
 {
     beginResetModel();
     int columns = 1;
     for (const QStringList &r : rows)
         columns = std::max(columns, static_cast<int>(r.size()));
-    m_rows = rows;
+    m_rows = std::move(rows);
     if (m_rows.isEmpty())
         m_rows.append(QStringList());
     m_columns = columns;
@@ -205,6 +302,7 @@ void StringGrid::setAllRows(const QList<QStringList> &rows)
     m_widths.resize(columns, 64);
     rebuildDisplayed();
     endResetModel();
+    markModified();
 }
 
 bool StringGrid::loadCsv(QIODevice &device, QString *error)
@@ -235,21 +333,34 @@ QByteArray StringGrid::toCsv(bool *allConverted) const
     return CsvDialect::write(m_rows, TextCodec::ansi(), allConverted);
 }
 
-bool StringGrid::saveCsvFile(const QString &path, QString *error) const
+bool StringGrid::writeCsv(QIODevice &device, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    bool converted = true;
+    const QByteArray bytes = toCsv(&converted);
+    if (!converted) {
+        for (int r = 0; r < m_rows.size(); ++r)
+            for (int c = 0; c < m_columns; ++c) {
+                bool ok = true;
+                TextCodec::ansi().fromUnicode(m_rows[r][c], &ok);
+                if (!ok) {
+                    if (error)
+                        *error = QStringLiteral("row %1, column %2: \"%3\"").arg(r).arg(c + 1).arg(m_rows[r][c]);
+                    return false;
+                }
+            }
     }
-    file.write(toCsv());
-    if (!file.commit()) {
+    if (device.write(bytes) != bytes.size()) {
         if (error)
-            *error = file.errorString();
+            *error = device.errorString();
         return false;
     }
     return true;
+}
+
+bool StringGrid::saveCsvFile(const QString &path, QString *error) const
+{
+    return saveAtomically(
+        path, [this](QIODevice &device, QString *why) { return writeCsv(device, why); }, error);
 }
 
 int StringGrid::rowCount(const QModelIndex &parent) const
@@ -264,28 +375,72 @@ int StringGrid::columnCount(const QModelIndex &parent) const
 
 QVariant StringGrid::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return displayedCell(index.row(), index.column());
+    const int row = displayedToAll(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::EditRole:
+        return cell(row, column);
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+        const QString text = cell(row, column);
+        if (row > 0 && !m_maskShown && isColumnMasked(column) && !text.isEmpty())
+            return QString(text.size(), QChar(0x25CF));
+        return text;
+    }
+    case CellColourRole: {
+        CellColour colour = CellColour::Normal;
+        if (row > 0 && m_rules)
+            colour = m_rules->colour(row, column);
+        // Column 0 is every table's fixed column: it looks read-only unless its rules say more.
+        if (row > 0 && colour == CellColour::Normal && column == 0)
+            colour = CellColour::ReadOnly;
+        return static_cast<int>(colour);
+    }
+    default:
+        return {};
+    }
 }
 
 bool StringGrid::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!index.isValid() || role != Qt::EditRole || m_judging)
         return false;
     const int row = displayedToAll(index.row());
-    if (row < 0 || index.column() >= m_columns)
+    const int column = index.column();
+    if (row <= 0 || column >= m_columns)
         return false;
-    setCell(row, index.column(), value.toString());
+    QString text = value.toString();
+    if (text == cell(row, column))
+        return true; // already holds it: nothing to judge
+    if (m_rules) {
+        if (!m_rules->mayEdit(row, column))
+            return false;
+        // Judging may show a message, which runs events: nothing else is stored meanwhile.
+        m_judging = true;
+        const CellVerdict verdict = m_rules->validate(row, column, text);
+        m_judging = false;
+        if (verdict.kind == CellVerdict::Kind::Refuse)
+            return false;
+        if (verdict.kind == CellVerdict::Kind::Replace)
+            text = verdict.text;
+    }
+    setCell(row, column, text);
+    if (m_rules)
+        m_rules->committed(row, column);
     return true;
 }
 
 QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
+            return cell(0, section);
+        return {};
+    }
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
-        return cell(0, section);
     return displayedToAll(section);
 }
 
@@ -293,7 +448,11 @@ Qt::ItemFlags StringGrid::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int row = displayedToAll(index.row());
+    if (row > 0 && (!m_rules || m_rules->mayEdit(row, index.column())))
+        f |= Qt::ItemIsEditable;
+    return f;
 }
 
 } // namespace taroba

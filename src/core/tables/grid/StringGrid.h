@@ -8,17 +8,35 @@ class QIODevice;
 
 namespace taroba {
 
+class GridRules;
+
 // Text cells of one table. Row 0 is the title row, kept inside the grid as in the files; column 0 is
 // the fixed column. A row filter can hide rows whose cell in one column differs from a condition
 // text; row 0 always shows. Rows are addressed by all-rows index (place in the unfiltered table)
 // or by displayed index. As a model it serves displayed rows, title row included, and offers the
 // title row as horizontal header.
+//
+// The grid holds the rules of its table: flags() asks them whether a cell may be edited, setData()
+// has them judge a value before it is stored (a refused value is never stored, whoever calls), and
+// data() serves their colour under CellColourRole. setCell() and the bulk fills are the table's own
+// writes and bypass the rules.
 class StringGrid : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    enum Role {
+        CellColourRole = Qt::UserRole + 1, // int of CellColour
+    };
+
     explicit StringGrid(QObject *parent = nullptr);
     StringGrid(int rows, int columns, QObject *parent = nullptr);
+
+    // The rules that judge edits; nullptr: every data cell is free text. Not owned.
+    void setRules(GridRules *rules);
+    GridRules *rules() const { return m_rules; }
+    // The rules' view of these rows changed (locks, colours, editability): views repaint them.
+    void refreshRows(int first, int last);
+    void refreshAll();
 
     // Size (all rows).
     int allRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -64,9 +82,29 @@ public:
     // CSV in the table-file dialect with the process code page.
     bool loadCsv(QIODevice &device, QString *error = nullptr);
     bool loadCsvFile(const QString &path, QString *error = nullptr); // "File is empty" for missing or empty
+    // Writes every row; false with *error naming the first cell the code page cannot hold.
+    bool writeCsv(QIODevice &device, QString *error = nullptr) const;
     QByteArray toCsv(bool *allConverted = nullptr) const;
     bool saveCsvFile(const QString &path, QString *error = nullptr) const; // atomic
-    void setAllRows(const QList<QStringList> &rows); // grid size follows the rows
+    // Replaces every row at once (one reset, no per-cell signal); the grid size follows the rows.
+    void setAllRows(QList<QStringList> rows);
+    const QList<QStringList> &allRows() const { return m_rows; }
+
+    // Columns that views do not show (the cells stay and are saved).
+    void setColumnHidden(int column, bool hidden);
+    bool isColumnHidden(int column) const { return m_hiddenColumns.contains(column); }
+    // Columns that stay in view when a view scrolls sideways (the fixed column 0 by default).
+    int frozenColumns() const { return m_frozenColumns; }
+    void setFrozenColumns(int count) { m_frozenColumns = count; }
+    // Columns whose cells are shown masked (the editor still shows and takes the real text).
+    void setColumnMasked(int column, bool masked);
+    bool isColumnMasked(int column) const { return m_maskedColumns.contains(column); }
+    void setMaskShown(bool shown); // true: masked columns show their text
+    bool maskShown() const { return m_maskShown; }
+
+    // Changed since the last open or save: set by every change of a data cell.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
 
     // QAbstractItemModel over displayed rows.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -78,10 +116,13 @@ public:
 
 Q_SIGNALS:
     void currentCellChanged(int row, int column);
+    void columnVisibilityChanged();
+    void modifiedChanged(bool modified);
 
 private:
     void rebuildDisplayed();
     void emitRowChanged(int row);
+    void markModified();
 
     QList<QStringList> m_rows;
     int m_columns = 0;
@@ -92,6 +133,13 @@ private:
     QList<int> m_displayed; // all-rows indexes of displayed rows
     int m_currentRow = 1;
     int m_currentColumn = 1;
+    GridRules *m_rules = nullptr;
+    bool m_judging = false;
+    QList<int> m_hiddenColumns;
+    QList<int> m_maskedColumns;
+    bool m_maskShown = false;
+    int m_frozenColumns = 1;
+    bool m_modified = false;
 };
 
 } // namespace taroba

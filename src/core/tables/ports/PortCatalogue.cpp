@@ -211,35 +211,5 @@ const QStringList &gainList()
     return gains;
 }
 
-QString formatPackText(const QString &text, const QString &arg)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%-?[0-9]*(?:\\.[0-9]+)?[sdu]"));
-    const QRegularExpressionMatch m = placeholder.match(text);
-    if (!m.hasMatch())
-        return text;
-    QString out = text;
-    out.replace(m.capturedStart(), m.capturedLength(), arg);
-    return out;
-}
-
-bool readDecimal(const QString &text, qint64 *value)
-{
-    if (text.isEmpty() || text.size() > 19)
-        return false;
-    int i = 0;
-    if (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'))
-        i = 1;
-    if (i >= text.size())
-        return false;
-    for (int k = i; k < text.size(); ++k)
-        if (text.at(k) < QLatin1Char('0') || text.at(k) > QLatin1Char('9'))
-            return false;
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok, 10);
-    if (ok && value)
-        *value = v;
-    return ok;
-}
-
 } // namespace PortCatalogue
 } // namespace taroba

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tables/grid/CellChecks.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,10 +69,8 @@ int lastOfferedMode(int typeIndex);
 // The gain list of fields 28 and 29; its entries are their own codes.
 const QStringList &gainList();
 
-// Puts arg in place of the first placeholder (%s, %d and their width forms) of a pack text.
-QString formatPackText(const QString &text, const QString &arg);
-// Strict decimal reading: optional sign and digits only, nothing else.
-bool readDecimal(const QString &text, qint64 *value);
+// Shared with every table.
+using CellChecks::readDecimal;
 
 } // namespace PortCatalogue
 

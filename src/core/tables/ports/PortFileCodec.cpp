@@ -83,7 +83,7 @@ bool PortFileCodec::load(QIODevice &device, const QString &path)
 
 void PortFileCodec::stop(const QString &path, const QString &value, int line) const
 {
-    m_table.prompter().error(formatPackText(m_table.pack().text(436), path) + detail(value, line));
+    m_table.prompter().error(formatPackText(m_table.pack().text(872), path) + detail(value, line));
 }
 
 bool PortFileCodec::loadBytes(const QByteArray &bytes, const QString &path)
@@ -99,10 +99,9 @@ bool PortFileCodec::loadBytes(const QByteArray &bytes, const QString &path)
 
     // Only the last three characters of a title count: the titles may be in any language.
     QList<int> columnOfId(FieldIdCount, -1);
+    // Fields past the header's last title name no column: they are ignored.
     const QStringList &header = rows.first();
-    int width = 0;
-    for (const QStringList &row : rows)
-        width = qMax(width, static_cast<int>(row.size()));
+    const int width = static_cast<int>(header.size());
     for (int column = 0; column < width; ++column) {
         const QString cell = header.value(column).right(3);
         qint64 id = 0;
@@ -166,7 +165,6 @@ bool PortFileCodec::loadBytes(const QByteArray &bytes, const QString &path)
         const int row = static_cast<int>(port);
         m_table.WritePortRecord(record, row);
         m_table.ApplyPortType(row, grid.cell(row, 1));
-        m_table.yieldNow();
     }
 
     // Ports the file does not name end up without type, locked and empty.

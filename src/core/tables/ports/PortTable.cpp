@@ -1,11 +1,10 @@
 #include "core/tables/ports/PortTable.h"
 
+#include "core/base/AtomicSave.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/ports/PortFileCodec.h"
 #include "core/tables/ports/PortNameTables.h"
-
-#include <QSaveFile>
 
 namespace taroba {
 
@@ -13,64 +12,59 @@ using namespace PortCatalogue;
 
 namespace {
 
-constexpr int kMaxCellLength = 20;
 constexpr int kTypeColumn = 1;
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-bool onlyDigits(const QString &text, const QString &extra = QString())
-{
-    for (const QChar c : text)
-        if (!isAsciiDigit(c) && !extra.contains(c))
-            return false;
-    return true;
-}
-
-bool wholeNumberIn(const QString &text, int low, int high)
-{
-    qint64 v = 0;
-    return readDecimal(text, &v) && v >= low && v <= high;
-}
-
-QStringList numberTexts(int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i)
-        out << QString::number(i);
-    return out;
-}
-
-CellEditor listEditor(const QStringList &items)
-{
-    CellEditor e;
-    e.kind = CellEditor::Kind::List;
-    e.items = items;
-    return e;
-}
-
-CellEditor spinEditor(int minimum, int maximum)
-{
-    CellEditor e;
-    e.kind = CellEditor::Kind::Spin;
-    e.minimum = minimum;
-    e.maximum = maximum;
-    return e;
-}
 
 } // namespace
 
-PortTable::PortTable(const TLanguage_Pack &pack, const PortNameTables &names, Prompter &prompter, QObject *parent)
+PortTable::PortTable(const TLanguage_Pack &pack, PortNameTables &names, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_pack(pack)
     , m_names(names)
     , m_prompter(prompter)
     , m_grid(RowCount, ColumnCount)
+    , m_rules(*this)
 {
     m_columnOfId.fill(-1);
     m_idOfColumn.fill(-1);
+    m_grid.setRules(&m_rules);
+    // The current-port labels follow whatever changes the current row: an edit, a type, a paste,
+    // a batch fill, a load.
+    connect(&m_grid, &QAbstractItemModel::dataChanged, this, [this] { refreshPortInfo(); });
+    connect(&m_grid, &QAbstractItemModel::modelReset, this, [this] { refreshPortInfo(); });
+}
+
+bool PortTable::setUp()
+{
+    TPinit_ButtonClick();
+    return true;
+}
+
+void PortTable::reset()
+{
+    portType_TeSComboBoxChange(0);
+    QList<QStringList> rows;
+    rows.reserve(RowCount);
+    rows << m_grid.titles();
+    for (int port = 1; port < RowCount; ++port) {
+        QStringList cells(ColumnCount);
+        cells[0] = QString::number(port);
+        rows << cells;
+    }
+    m_grid.setAllRows(std::move(rows));
+    for (int row = 1; row < RowCount; ++row)
+        ApplyPortType(row, QString());
+}
+
+void PortTable::refreshPortInfo()
+{
+    const int row = m_grid.currentRow();
+    if (row < 1 || row >= RowCount)
+        return;
+    const QStringList labels = currentPortInfo(row);
+    if (labels != m_shownInfo) {
+        m_shownInfo = labels;
+        Q_EMIT currentPortInfoChanged(labels);
+    }
 }
 
 void PortTable::TPinit_ButtonClick()
@@ -99,6 +93,7 @@ void PortTable::TPinit_ButtonClick()
     }
 
     m_filterIndex = 0;
+    Q_EMIT typeFilterIndexChanged(0);
     m_grid.setColumnWidth(kTypeColumn, 100);
     if (columnOf(38) >= 0)
         m_grid.setColumnWidth(columnOf(38), 80);
@@ -106,6 +101,14 @@ void PortTable::TPinit_ButtonClick()
         m_grid.setColumnWidth(columnOf(39), 80);
     if (columnOf(26) >= 0)
         m_grid.setColumnWidth(columnOf(26), 70);
+}
+
+void PortTable::retitle()
+{
+    // The name tables follow the pack: type names, value lists and titles.
+    m_names.FillNameTables(m_pack);
+    m_names.FillValueLists(m_pack);
+    RetitlePortGrid();
 }
 
 void PortTable::RetitlePortGrid()
@@ -266,7 +269,7 @@ void PortTable::ApplyPortType(int row, const QString &typeName)
     }
     if (changed)
         m_grid.setRowCells(row, cells);
-    Q_EMIT rowAppearanceChanged(row);
+    m_grid.refreshRows(row, row);
 }
 
 bool PortTable::isLocked(int port, int column) const
@@ -276,77 +279,7 @@ bool PortTable::isLocked(int port, int column) const
     return (m_locks[static_cast<size_t>(port)] & bit(column)) != 0;
 }
 
-bool PortTable::mayEdit(int row, int column) const
-{
-    if (row < 1 || row >= RowCount || column < 1 || column >= ColumnCount)
-        return false;
-    const int id = idOfColumn(column);
-    if ((id == 28 || id == 29) && m_gainWarningPending) {
-        // Asked only when the user really tries to edit: the warning comes once per run.
-        m_gainWarningPending = false;
-        m_prompter.plain(m_pack.text(410));
-    }
-    return !isLocked(m_grid.cell(row, 0).toInt(), column);
-}
 
-CellEditor PortTable::editorFor(int row, int column) const
-{
-    const int type = typeIndexOfRow(row);
-    const bool radiom = type == TypeRADIOM;
-    switch (idOfColumn(column)) {
-    case 4:
-        return listEditor(m_names.typeNames);
-    case 6:
-        return radiom ? listEditor(m_names.radiomServiceTypes.mid(1, 4)) : listEditor(numberTexts(1, 32));
-    case 11:
-        return listEditor({m_pack.text(411), m_pack.text(412), m_pack.text(865)});
-    case 13: {
-        const QStringList &modes = m_names.modeList(modeListFor(type));
-        const int first = firstOfferedMode(type);
-        return listEditor(modes.mid(first, lastOfferedMode(type) - first + 1));
-    }
-    case 17:
-        return listEditor({m_pack.text(413), m_pack.text(414)});
-    case 18:
-        if (type == TypeALU || type == TypeDTEL)
-            return CellEditor();
-        return spinEditor(1, 256);
-    case 19:
-    case 21:
-        return spinEditor(1, 256);
-    case 20:
-        return listEditor({m_pack.text(415), m_pack.text(416)});
-    case 22:
-        return listEditor(m_names.chargingModes.mid(1, 2));
-    case 23:
-        if (radiom)
-            return listEditor({m_pack.text(832), m_pack.text(833), m_pack.text(834), m_pack.text(835)});
-        return listEditor({m_pack.text(417), m_pack.text(418), m_pack.text(419)});
-    case 24:
-        return listEditor({m_pack.text(420), m_pack.text(421)});
-    case 25:
-        return listEditor({m_pack.text(422), m_pack.text(423)});
-    case 26:
-        return listEditor({m_pack.text(813), m_pack.text(814)});
-    case 28:
-    case 29:
-        return listEditor(gainList());
-    case 30:
-        return listEditor({m_pack.text(424), m_pack.text(425), m_pack.text(426)});
-    case 35:
-    case 41:
-    case 42:
-        return listEditor({m_pack.text(427), m_pack.text(428)});
-    case 38:
-        return listEditor(m_names.forceInserts);
-    case 39:
-        return listEditor(m_names.forceBreaks);
-    case 43:
-        return listEditor({m_pack.text(411), m_pack.text(412)});
-    default:
-        return CellEditor();
-    }
-}
 
 int PortTable::conflictingPort(const QString &number, int exceptRow) const
 {
@@ -363,79 +296,7 @@ int PortTable::conflictingPort(const QString &number, int exceptRow) const
     return 0;
 }
 
-CellVerdict PortTable::validate(int row, int column, const QString &value)
-{
-    const int id = idOfColumn(column);
-    const int type = typeIndexOfRow(row);
-    bool accepted = true;
-    auto refuse = [&](const QString &message) {
-        m_prompter.plain(message);
-        accepted = false;
-    };
 
-    // The length limit is for what the user types: an entry that the cell's own list offers is
-    // stored as its code and never refused for the length of its wording.
-    if (value.size() > kMaxCellLength) {
-        const CellEditor editor = editorFor(row, column);
-        if (editor.kind != CellEditor::Kind::List || !editor.items.contains(value))
-            refuse(m_pack.text(471));
-    }
-
-    switch (id) {
-    case 2:
-        if (value.isEmpty())
-            break;
-        if (!isAsciiDigit(value.at(0)) || !onlyDigits(value, QStringLiteral("*#"))) {
-            refuse(m_pack.text(472));
-        } else if (const int other = conflictingPort(value, row)) {
-            refuse(formatPackText(m_pack.text(473), QString::number(other)));
-        }
-        break;
-    case 4:
-        if (accepted && value == m_pack.text(474))
-            return CellVerdict::replace(QString());
-        break;
-    case 8:
-        if (!onlyDigits(value))
-            refuse(m_pack.text(475));
-        break;
-    case 15:
-        if (!onlyDigits(value))
-            refuse(m_pack.text(476));
-        break;
-    case 18:
-        if ((type == TypeALU || type == TypeDTEL) && !onlyDigits(value, QStringLiteral("-")))
-            refuse(m_pack.text(477));
-        break;
-    case 19:
-        if (!wholeNumberIn(value, 1, 256))
-            refuse(m_pack.text(478));
-        break;
-    case 21:
-        if (!wholeNumberIn(value, 1, 256))
-            refuse(m_pack.text(479));
-        break;
-    case 3:
-    case 9:
-    case 14:
-    case 36:
-    case 37:
-    case 40:
-        // The file keeps these texts unquoted: a comma would split the line when read back.
-        if (value.contains(QLatin1Char(',')))
-            refuse(m_pack.text(472) + QStringLiteral(": ,"));
-        break;
-    default:
-        break;
-    }
-    return accepted ? CellVerdict::accept() : CellVerdict::refuse();
-}
-
-void PortTable::committed(int row, int column)
-{
-    if (column == kTypeColumn)
-        AdvStringGrid1ComboChange(row, m_grid.cell(row, kTypeColumn));
-}
 
 void PortTable::AdvStringGrid1ComboChange(int row, const QString &typeName)
 {
@@ -444,86 +305,9 @@ void PortTable::AdvStringGrid1ComboChange(int row, const QString &typeName)
     record.values[0] = m_grid.cell(row, 0);
     record.values[1] = typeName;
     WritePortRecord(record, row);
-    Q_EMIT rowAppearanceChanged(row);
+    m_grid.refreshRows(row, row);
 }
 
-TTP_Port_Type PortTable::typeDefaults(int typeIndex) const
-{
-    TTP_Port_Type r;
-    const QString zero = QStringLiteral("0");
-    const QString one = QStringLiteral("1");
-    switch (typeIndex) {
-    case TypeALU:
-        r.setField(6, one);
-        r.setField(8, zero);
-        r.setField(11, m_pack.text(531));
-        r.setField(13, m_pack.text(527));
-        r.setField(19, one);
-        r.setField(20, m_pack.text(528));
-        r.setField(21, one);
-        r.setField(23, m_pack.text(529));
-        r.setField(24, m_pack.text(530));
-        r.setField(25, m_pack.text(532));
-        r.setField(28, zero);
-        r.setField(29, zero);
-        break;
-    case TypeDTEL:
-        r.setField(6, one);
-        r.setField(8, zero);
-        r.setField(11, m_pack.text(537));
-        r.setField(13, m_pack.text(533));
-        r.setField(17, m_pack.text(538));
-        r.setField(19, one);
-        r.setField(20, m_pack.text(534));
-        r.setField(21, one);
-        r.setField(23, m_pack.text(535));
-        r.setField(24, m_pack.text(536));
-        r.setField(25, m_pack.text(539));
-        r.setField(28, zero);
-        r.setField(29, zero);
-        break;
-    case TypeLSTRUNK:
-        r.setField(11, m_pack.text(542));
-        r.setField(13, m_pack.text(540));
-        r.setField(18, one);
-        r.setField(21, one);
-        r.setField(22, m_pack.text(541));
-        break;
-    case TypeIVRA:
-        r.setField(11, m_pack.text(546));
-        break;
-    case TypePRID:
-        r.setField(11, m_pack.text(547));
-        break;
-    case TypePRIB:
-    case TypeSS1B:
-        r.setField(11, m_pack.text(545));
-        r.setField(13, m_pack.text(543));
-        r.setField(18, one);
-        r.setField(21, one);
-        r.setField(22, m_pack.text(544));
-        break;
-    case TypeRADIOB:
-        r.setField(11, m_pack.text(545));
-        r.setField(13, m_names.radiobSendModes.value(2));
-        r.setField(18, one);
-        r.setField(21, one);
-        r.setField(28, zero);
-        r.setField(29, zero);
-        r.setField(35, m_pack.text(178));
-        break;
-    case TypeRADIOM:
-        r.setField(6, m_names.radiomServiceTypes.value(1));
-        r.setField(13, m_names.radiomSendModes.value(2));
-        break;
-    case TypeSS1S:
-        r.setField(13, m_pack.text(828));
-        break;
-    default:
-        break;
-    }
-    return r;
-}
 
 void PortTable::setTitle(int id, const QString &text)
 {
@@ -578,15 +362,6 @@ void PortTable::AdvStringGrid1CellChanging(int row)
     }
 }
 
-void PortTable::currentCellChanged(int row, int column)
-{
-    Q_UNUSED(column)
-    AdvStringGrid1CellChanging(row);
-    if (row != m_infoRow) {
-        m_infoRow = row;
-        Q_EMIT currentPortInfoChanged(currentPortInfo(row));
-    }
-}
 
 QStringList PortTable::currentPortInfo(int row) const
 {
@@ -596,12 +371,6 @@ QStringList PortTable::currentPortInfo(int row) const
     return labels;
 }
 
-CellColour PortTable::colour(int row, int column) const
-{
-    if (row < 1 || row >= RowCount)
-        return CellColour::Normal;
-    return isLocked(m_grid.cell(row, 0).toInt(), column) ? CellColour::Locked : CellColour::Normal;
-}
 
 QStringList PortTable::typeFilterEntries() const
 {
@@ -652,22 +421,8 @@ bool PortTable::writePortTable(QIODevice &device, QString *error) const
 
 bool PortTable::SavePortTable(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (!writePortTable(file, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveAtomically(
+        path, [this](QIODevice &device, QString *why) { return writePortTable(device, why); }, error);
 }
 
 } // namespace taroba

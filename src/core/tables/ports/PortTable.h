@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/tables/common/LibraryTable.h"
 #include "core/tables/grid/StringGrid.h"
-#include "core/tables/grid/TableRules.h"
 #include "core/tables/ports/PortCatalogue.h"
+#include "core/tables/ports/PortGridRules.h"
 #include "core/tables/ports/TTP_Port_Type.h"
 
 #include <QObject>
 
 #include <array>
-#include <functional>
 
 class QIODevice;
 
@@ -18,18 +18,20 @@ class Prompter;
 class PortNameTables;
 class TLanguage_Pack;
 
-// The port table: 1024 port records in a grid of 34 columns (row 0 the titles, row n port n), the
-// cell locks of the fields that do not apply to a port's type, and every editing rule of the grid.
-// Rows are all-rows indexes throughout, so a filtered view never sends a record to another port.
-class PortTable : public QObject, public TableRules
+// The port table "TP.csv": 1024 port records in a grid of 34 columns (row 0 the titles, row n port n)
+// and the cell locks of the fields that do not apply to a port's type. The editing rules of the grid
+// are its member rules(). Rows are all-rows indexes throughout, so a filtered view never sends a
+// record to another port.
+class PortTable : public QObject, public LibraryTable
 {
     Q_OBJECT
 public:
-    PortTable(const TLanguage_Pack &pack, const PortNameTables &names, Prompter &prompter,
+    PortTable(const TLanguage_Pack &pack, PortNameTables &names, Prompter &prompter,
               QObject *parent = nullptr);
 
-    StringGrid &grid() override { return m_grid; }
+    StringGrid &grid() { return m_grid; }
     const StringGrid &grid() const { return m_grid; }
+    PortGridRules &rules() { return m_rules; }
     const TLanguage_Pack &pack() const { return m_pack; }
     const PortNameTables &names() const { return m_names; }
     Prompter &prompter() const { return m_prompter; }
@@ -55,13 +57,6 @@ public:
     void ApplyPortType(int row, const QString &typeName);
     bool isLocked(int port, int column) const;
 
-    // Editing rules asked by the view.
-    bool mayEdit(int row, int column) const override;
-    CellEditor editorFor(int row, int column) const override;
-    CellVerdict validate(int row, int column, const QString &value) override;
-    void committed(int row, int column) override;
-    void currentCellChanged(int row, int column) override;
-    CellColour colour(int row, int column) const override;
 
     // A type picked from the type list: locks, then a fresh record of the type's defaults.
     void AdvStringGrid1ComboChange(int row, const QString &typeName);
@@ -70,7 +65,9 @@ public:
     void AdvStringGrid1CellChanging(int row);
     // The four current-port label texts (title ":" text of columns 0, 1, 2 and 4).
     QStringList currentPortInfo(int row) const;
-    bool gainWarningPending() const { return m_gainWarningPending; }
+    // Tells currentPortInfoChanged when the labels of the current row differ from those last told.
+    void refreshPortInfo();
+    bool gainWarningPending() const { return m_rules.gainWarningPending(); }
     // Telephone numbers: the first port other than exceptRow whose non-empty number equals
     // number or begins with it or starts it; 0 when none.
     int conflictingPort(const QString &number, int exceptRow = -1) const;
@@ -88,35 +85,33 @@ public:
     bool writePortTable(QIODevice &device, QString *error = nullptr) const;
     bool SavePortTable(const QString &path, QString *error = nullptr) const; // atomic
 
-    // Lets the caller run pending events while a file loads (after every loaded line).
-    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
-    void yieldNow() const
-    {
-        if (m_yield)
-            m_yield();
-    }
+    // As one table of a library.
+    QString fileName() const override { return QStringLiteral("TP.csv"); }
+    bool setUp() override;
+    void retitle() override; // name tables anew from the pack, then the titles
+    bool load(QIODevice &device, const QString &path) override { return LoadPortTable(device, path); }
+    void reset() override;
+    bool save(QIODevice &device, QString *error) const override { return writePortTable(device, error); }
+    QList<StringGrid *> grids() override { return {&m_grid}; }
 
 Q_SIGNALS:
     void typeFilterIndexChanged(int index);
     void currentPortInfoChanged(const QStringList &labels);
-    // Locks of the row changed: its colours need painting again.
-    void rowAppearanceChanged(int row);
 
 private:
     void setTitle(int id, const QString &text);
     static quint64 bit(int column) { return quint64(1) << column; }
 
     const TLanguage_Pack &m_pack;
-    const PortNameTables &m_names;
+    PortNameTables &m_names;
     Prompter &m_prompter;
     StringGrid m_grid;
+    PortGridRules m_rules;
     std::array<int, PortCatalogue::FieldIdCount> m_columnOfId;
     std::array<int, PortCatalogue::ColumnCount> m_idOfColumn;
     std::array<quint64, PortCatalogue::RowCount> m_locks{}; // bit c: column c locked, by port
-    mutable bool m_gainWarningPending = true;
     int m_filterIndex = 0;
-    int m_infoRow = -1;
-    std::function<void()> m_yield;
+    QStringList m_shownInfo;
 };
 
 } // namespace taroba

@@ -1,0 +1,136 @@
+#include "core/tables/grid/CellChecks.h"
+
+#include "core/base/TextCodec.h"
+
+#include <QRegularExpression>
+
+namespace taroba {
+
+namespace CellChecks {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool onlyDigits(const QString &text, const QString &extra)
+{
+    for (const QChar c : text)
+        if (!isAsciiDigit(c) && !extra.contains(c))
+            return false;
+    return true;
+}
+
+bool onlyCharacters(const QString &text, const QString &allowed)
+{
+    for (const QChar c : text)
+        if (!allowed.contains(c))
+            return false;
+    return true;
+}
+
+bool readDecimal(const QString &text, qint64 *value)
+{
+    if (text.isEmpty() || text.size() > 19)
+        return false;
+    int i = 0;
+    if (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'))
+        i = 1;
+    if (i >= text.size() || text.size() - i > 18)
+        return false;
+    for (int k = i; k < text.size(); ++k)
+        if (!isAsciiDigit(text.at(k)))
+            return false;
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok, 10);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+bool wholeNumberIn(const QString &text, qint64 low, qint64 high)
+{
+    qint64 v = 0;
+    return readDecimal(text, &v) && v >= low && v <= high;
+}
+
+int byteLength(const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return static_cast<int>(text.size());
+    return static_cast<int>(TextCodec::ansi().fromUnicode(text).size());
+}
+
+bool fitsBytes(const QString &text, int maxBytes)
+{
+    return maxBytes <= 0 || byteLength(text) <= maxBytes;
+}
+
+bool encodable(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            bool ok = true;
+            TextCodec::ansi().fromUnicode(text, &ok);
+            return ok;
+        }
+    return true;
+}
+
+QChar unquotableCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+            || c == QChar(11))
+            return c;
+    return {};
+}
+
+QString characterName(QChar c)
+{
+    switch (c.unicode()) {
+    case '\r':
+    case '\n':
+        return QStringLiteral("CR/LF");
+    case 11:
+        return QStringLiteral("VT");
+    case '\t':
+        return QStringLiteral("TAB");
+    case ' ':
+        return QStringLiteral("' '");
+    default:
+        return QString(c);
+    }
+}
+
+int prefixConflict(const QString &code, const QStringList &codes, int except)
+{
+    if (code.isEmpty())
+        return -1;
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i == except)
+            continue;
+        const QString &other = codes.at(i);
+        if (!other.isEmpty() && (other.startsWith(code) || code.startsWith(other)))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace CellChecks
+
+QString formatPackText(const QString &text, const QString &arg)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%-?[0-9]*(?:\\.[0-9]+)?[sdu]"));
+    const QRegularExpressionMatch m = placeholder.match(text);
+    if (!m.hasMatch())
+        return text;
+    QString out = text;
+    out.replace(m.capturedStart(), m.capturedLength(), arg);
+    return out;
+}
+
+} // namespace taroba
