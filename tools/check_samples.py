@@ -5,7 +5,8 @@ What the files promise, checked without the program's own loaders:
   - every file: code page text (GBK), no byte-order mark, CR LF after every line, the last included;
   - every table read by the grid's CSV reader: the comma is the delimiter that reader picks;
   - each table in exactly the form its writer produces (columns, header ids, codes, order, quoting),
-    so that opening the library and saving it again gives the same bytes;
+    so that opening the library and saving it again gives the same bytes (headers that a save writes
+    in the language in use - ports, time switch, prefix codes - are those of the Chinese pack);
   - the rules the editors enforce (number patterns, access codes, telephone numbers, class numbers,
     time ranges, passwords), so that no value of the sample would be refused when retyped;
   - the library hangs together: classes, route groups, numbers and ports named in one file exist in
@@ -383,12 +384,13 @@ def time_range(text):
     return m is not None and len(text) >= 9
 
 
-def check_time_switch(path, classes, report):
+def check_time_switch(path, pack, classes, report):
     rows = read_csv(path, report)
     if rows is None or not plain_fields(path, rows, 7, report):
         return
     for k, cell in enumerate(rows[0], 1):
-        report.expect(cell.endswith(f"_{k:03d}"), f"{path.name}:1", f"header cell {k} must end in _{k:03d}")
+        title = pack.get(839 + k, "") if pack else cell[:-4]
+        report.expect(cell == f"{title}_{k:03d}", f"{path.name}:1", f"header cell {k} is not {title}_{k:03d}")
     report.expect(len(rows) >= 3, path.name, "lines 2 and 3 (time and weekday ranges) are always written")
     report.expect(len(rows) - 3 <= 32, path.name, "more than 32 class lines")
     for n, row in enumerate(rows[1:], 2):
@@ -411,10 +413,12 @@ def check_time_switch(path, classes, report):
                     report.expect(int(cell) in classes, where, f"class {cell} is not in the service class file")
 
 
-def check_prefix_codes(path, report):
+def check_prefix_codes(path, pack, report):
     rows = read_csv(path, report)
     if rows is None or not plain_fields(path, rows, 5, report, start=1):
         return
+    if pack:
+        report.expect(",".join(rows[0]) == pack.get(429), f"{path.name}:1", "the header is the text str_429")
     body = rows[1:]
     report.expect(len(body) % 3 == 0, path.name, "each prefix code row takes three lines")
     last = 0
@@ -704,10 +708,10 @@ def check_library(folder, pack, rtn_fields, srv_fields, report):
     codes = check_functions(p, report) if p else []
     p = file("Skip.csv", False)
     if p:
-        check_time_switch(p, classes, report)
+        check_time_switch(p, pack, classes, report)
     p = file("OFC.csv", False)
     if p:
-        check_prefix_codes(p, report)
+        check_prefix_codes(p, pack, report)
     p = file("RADR.csv", False)
     if p:
         check_wireless_routes(p, report)
