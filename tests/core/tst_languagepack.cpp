@@ -1,4 +1,4 @@
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 using testfiles::readAll;
 using testfiles::writeFile;

@@ -6,7 +6,7 @@
 
 #include <QStringDecoder>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 using testfiles::readAll;
 using testfiles::writeFile;

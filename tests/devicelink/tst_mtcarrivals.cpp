@@ -9,7 +9,7 @@
 
 #include <QStringDecoder>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 using namespace taroba::wire;
 

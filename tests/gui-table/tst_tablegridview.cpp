@@ -1,4 +1,4 @@
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/tables/grid/StringGrid.h"
 #include "core/tables/grid/GridRules.h"
 #include "gui/table/NumberEdit.h"

@@ -2,7 +2,7 @@
 
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/common/LibraryTable.h"
 #include "core/tables/common/LibraryTableList.h"

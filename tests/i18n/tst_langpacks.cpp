@@ -2,7 +2,7 @@
 // the program names exists, texts that code compares or binds by wording agree, lists whose entries
 // are found by their text have no twins, and format texts carry the placeholders the code fills.
 
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortTable.h"

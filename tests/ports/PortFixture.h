@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortTable.h"

@@ -1,4 +1,6 @@
 #include "PortFixture.h"
+#include "support/TableContract.h"
+#include "support/TestFiles.h"
 
 #include "core/tables/ports/PortFileCodec.h"
 
@@ -92,6 +94,8 @@ private Q_SLOTS:
     void roundTrip();
     void languageChangeKeepsCodes();
     void saveIsAtomic();
+    void tableContract();
+    void extraFieldsIgnored();
 };
 
 void TestPortFile::encodeField_data()
@@ -507,6 +511,38 @@ void TestPortFile::saveIsAtomic()
     readOnly.open(QIODevice::ReadOnly);
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
     QVERIFY(!f.table->writePortTable(readOnly, &error));
+}
+
+void TestPortFile::tableContract()
+{
+    PortFixture f(Pack::Distinct);
+    if (!f.load(Pack::Chinese))
+        QSKIP("language pack not in the source tree");
+    const QByteArray sample = testfiles::readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/samples/TP.csv"));
+    QVERIFY(!sample.isEmpty());
+    tablecontract::checkModels(*f.table, sample);
+    QCOMPARE(f.prompter.texts(), QStringList());
+    // The sample library's file is written back as it is.
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(f.table->save(out, nullptr));
+    QCOMPARE(out.data(), sample);
+    tablecontract::checkRoundTrip(*f.table);
+    tablecontract::checkFailingSave(*f.table);
+    tablecontract::checkBrokenFile(*f.table, f.prompter, {QByteArray(), false, {"TP.csv"}});
+    tablecontract::checkBrokenFile(*f.table, f.prompter, {QByteArray("x_001,y_004\r\n7,ALU\r\n"), true, {}});
+}
+
+void TestPortFile::extraFieldsIgnored()
+{
+    // A trailing comma gives a line one field more than the header names: it names no column.
+    PortFixture f;
+    QBuffer buffer;
+    buffer.setData(QByteArray("a_001,b_004,c_002\r\n7,ALU,807,\r\n8,ALU,808,x,y\r\n"));
+    QVERIFY(f.table->LoadPortTable(buffer, QStringLiteral("TP.csv")));
+    QCOMPARE(f.prompter.texts(), QStringList());
+    QCOMPARE(f.cell(7, 2), QStringLiteral("807"));
+    QCOMPARE(f.cell(8, 2), QStringLiteral("808"));
 }
 
 QTEST_GUILESS_MAIN(TestPortFile)

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 using testfiles::readAll;
 using testfiles::writeFile;
