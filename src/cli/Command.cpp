@@ -1,6 +1,9 @@
 #include "cli/Command.h"
 
+#include <QCommandLineParser>
+
 #include <cstdio>
+#include <unistd.h>
 
 namespace taroba::cli {
 
@@ -18,28 +21,111 @@ QTextStream &standardErr()
     return stream;
 }
 
+bool standardErrIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
 } // namespace
 
-Command::Command(const QString &name, const QString &summary)
+Command::Command(const QString &name, const QString &description, const QList<Argument> &arguments)
     : m_name(name)
-    , m_summary(summary)
+    , m_description(description)
+    , m_arguments(arguments)
     , m_out(&standardOut())
     , m_err(&standardErr())
+    , m_errIsTerminal(standardErrIsTerminal())
 {
 }
 
 Command::~Command() = default;
 
-void Command::setStreams(QTextStream *out, QTextStream *err)
+void Command::setStreams(QTextStream *out, QTextStream *err, bool errIsTerminal)
 {
     m_out = out ? out : &standardOut();
     m_err = err ? err : &standardErr();
+    m_errIsTerminal = err ? errIsTerminal : standardErrIsTerminal();
+}
+
+void Command::addOptions(QCommandLineParser &)
+{
+}
+
+QString Command::checkOptions(const QCommandLineParser &)
+{
+    return {};
+}
+
+void Command::prepareParser(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(m_description);
+    // Not addHelpOption(): its --help-all lists the options of Qt itself, which no command takes.
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help.")));
+    addOptions(parser);
+    for (const Argument &argument : std::as_const(m_arguments))
+        parser.addPositionalArgument(argument.name, argument.description);
+}
+
+QString Command::summary() const
+{
+    const qsizetype end = m_description.indexOf(QLatin1String(". "));
+    return end < 0 ? m_description : m_description.left(end + 1);
+}
+
+QString Command::usageLine() const
+{
+    QString line = QStringLiteral("taroba %1 [options]").arg(m_name);
+    for (const Argument &argument : m_arguments)
+        line += QLatin1Char(' ') + argument.name;
+    return line;
+}
+
+QString Command::helpText()
+{
+    QCommandLineParser parser;
+    prepareParser(parser);
+    // The parser's own usage line names the running executable; a command names itself.
+    QString text = parser.helpText();
+    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+    return QStringLiteral("Usage: ") + usageLine() + (firstLineEnd < 0 ? QStringLiteral("\n") : text.mid(firstLineEnd));
+}
+
+int Command::run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    prepareParser(parser);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << helpText() << Qt::flush;
+        return ExitOk;
+    }
+    const QString error = checkOptions(parser);
+    if (!error.isEmpty())
+        return usageError(error);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != m_arguments.size()) {
+        QStringList names;
+        for (const Argument &argument : std::as_const(m_arguments))
+            names << argument.name;
+        return usageError(names.isEmpty() ? QStringLiteral("%1 takes no arguments").arg(m_name)
+                                          : QStringLiteral("expected %1").arg(names.join(QLatin1Char(' '))));
+    }
+    return execute(parser);
 }
 
 int Command::usageError(const QString &text)
 {
-    err() << "taroba: " << text << "\nusage: " << usage() << Qt::endl;
+    err() << "taroba: " << text << "\nusage: " << usageLine() << "\nSee 'taroba " << m_name << " --help'."
+          << Qt::endl;
     return ExitUsage;
+}
+
+int Command::failure(const QString &text)
+{
+    err() << "taroba: " << text << Qt::endl;
+    return ExitFailed;
 }
 
 } // namespace taroba::cli

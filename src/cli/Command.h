@@ -1,45 +1,80 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
+class QCommandLineParser;
+
 namespace taroba::cli {
 
-// One command of the command-line tool. Output goes to two streams that a test can replace.
+// One command of the command-line tool: its options are read by a QCommandLineParser of its own,
+// "--help" prints its help, and its output goes to two streams that a test can replace.
 class Command
 {
 public:
-    Command(const QString &name, const QString &summary);
-    virtual ~Command();
-
-    QString name() const { return m_name; }
-    QString summary() const { return m_summary; }
-    virtual QString usage() const = 0;
-
-    // args: the arguments after the command name. Returns the process exit code.
-    virtual int execute(const QStringList &args) = 0;
-
-    void setStreams(QTextStream *out, QTextStream *err);
-    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
-    QString programFolder() const { return m_programFolder; }
+    // A positional argument: its name in the usage line and what it means.
+    struct Argument
+    {
+        QString name;
+        QString description;
+    };
 
     static constexpr int ExitOk = 0;
     static constexpr int ExitFailed = 1;
     static constexpr int ExitUsage = 2;
 
+    Command(const QString &name, const QString &description, const QList<Argument> &arguments = {});
+    virtual ~Command();
+
+    QString name() const { return m_name; }
+    QString description() const { return m_description; }
+    // The first sentence of the description, for the list of commands.
+    QString summary() const;
+
+    // Null streams: the process's standard output and standard error. Progress lines go to the error
+    // stream only when it is a terminal.
+    void setStreams(QTextStream *out, QTextStream *err, bool errIsTerminal = false);
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    QString programFolder() const { return m_programFolder; }
+
+    // arguments: the command's name followed by its arguments. Returns the process exit code.
+    int run(const QStringList &arguments);
+
+    // "taroba NAME [options] ARGS..."
+    QString usageLine() const;
+    // The whole help of the command: usage line, description, options and arguments.
+    QString helpText();
+
 protected:
+    // Adds the command's own options; the help option and the positional arguments are added by
+    // the base.
+    virtual void addOptions(QCommandLineParser &parser);
+    // Checks the options once they are parsed; returns an error text, or an empty one when they fit.
+    virtual QString checkOptions(const QCommandLineParser &parser);
+    // Runs the command; the options are checked and the positional arguments counted.
+    virtual int execute(const QCommandLineParser &parser) = 0;
+
     QTextStream &out() { return *m_out; }
     QTextStream &err() { return *m_err; }
-    // Writes "taroba: text" and the usage line to the error stream; returns ExitUsage.
+    bool errIsTerminal() const { return m_errIsTerminal; }
+
+    // "taroba: text", the usage line and where to find help on the error stream; returns ExitUsage.
     int usageError(const QString &text);
+    // "taroba: text" on the error stream; returns ExitFailed.
+    int failure(const QString &text);
 
 private:
+    void prepareParser(QCommandLineParser &parser);
+
     QString m_name;
-    QString m_summary;
+    QString m_description;
+    QList<Argument> m_arguments;
     QString m_programFolder;
     QTextStream *m_out;
     QTextStream *m_err;
+    bool m_errIsTerminal;
 };
 
 } // namespace taroba::cli

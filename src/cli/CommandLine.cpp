@@ -5,25 +5,19 @@
 #include "cli/RebootCommand.h"
 #include "core/base/ProgramFolder.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <memory>
-#include <vector>
 
 namespace taroba::cli {
 
-namespace {
-
-std::vector<std::unique_ptr<Command>> makeCommands()
+std::vector<std::unique_ptr<Command>> CommandLine::commands()
 {
-    std::vector<std::unique_ptr<Command>> commands;
-    commands.push_back(std::make_unique<GetCommand>());
-    commands.push_back(std::make_unique<PutCommand>());
-    commands.push_back(std::make_unique<RebootCommand>());
-    return commands;
+    std::vector<std::unique_ptr<Command>> list;
+    list.push_back(std::make_unique<GetCommand>());
+    list.push_back(std::make_unique<PutCommand>());
+    list.push_back(std::make_unique<RebootCommand>());
+    return list;
 }
-
-} // namespace
 
 CommandLine::CommandLine(QTextStream *out, QTextStream *err)
     : m_out(out)
@@ -33,25 +27,20 @@ CommandLine::CommandLine(QTextStream *out, QTextStream *err)
 
 QString CommandLine::helpText() const
 {
-    QString text = QStringLiteral("usage: taroba [--home DIR] COMMAND [options] ARGS\n\ncommands:\n");
-    for (const auto &command : makeCommands())
+    QString text = QStringLiteral("Usage: taroba [--home DIR] COMMAND [options] ARGS\n"
+                                  "Administration of the exchange from the command line.\n\n"
+                                  "Commands:\n");
+    for (const auto &command : commands())
         text += QStringLiteral("  %1  %2\n").arg(command->name(), -7).arg(command->summary());
-    text += QStringLiteral(
-        "\n"
-        "  --host ADDR   exchange address (default: [loginParam] hostIP of ini/sys.ini, else %1)\n"
-        "  --port N      exchange port (default %2)\n"
-        "  --user NAME   login name (default %3)\n"
-        "  --timeout S   give up after S seconds without an answer (default %4)\n"
-        "  --home DIR    program folder holding ini/ (default: the folder of taroba, or TAROBA_HOME)\n"
-        "\n"
-        "The password is taken from TAROBA_PASSWORD, else asked on the terminal.\n"
-        "\n")
-                .arg(QLatin1String(DeviceCommand::DefaultHost))
-                .arg(DeviceCommand::DefaultPort)
-                .arg(QLatin1String(DeviceCommand::DefaultUser))
-                .arg(DeviceCommand::DefaultTimeoutSeconds);
-    for (const auto &command : makeCommands())
-        text += command->usage() + QLatin1Char('\n');
+    text += QStringLiteral("\n"
+                           "Options:\n"
+                           "  -h, --help     Show this help; 'taroba COMMAND --help' shows a command's own.\n"
+                           "  -v, --version  Show the version.\n"
+                           "  --home DIR     Program folder holding ini/ (default: the folder of taroba, or "
+                           "TAROBA_HOME).\n"
+                           "\n"
+                           "The commands that talk to the exchange take --host, --port, --user and --timeout; the "
+                           "password is taken from TAROBA_PASSWORD, else asked on the terminal.\n");
     return text;
 }
 
@@ -63,26 +52,44 @@ int CommandLine::run(QStringList args)
     QTextStream &err = m_err ? *m_err : stdErr;
 
     const QString programFolder = ProgramFolder::resolve(&args);
-    const QString first = args.value(1);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
-        out << helpText() << Qt::flush;
-        return Command::ExitOk;
+
+    // The tool's own options come before the command; everything after the command is its own.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOptions({help, version});
+    if (!parser.parse(args)) {
+        err << "taroba: " << parser.errorText() << "\n\n" << helpText() << Qt::flush;
+        return Command::ExitUsage;
     }
-    if (first == QLatin1String("--version")) {
+    QStringList rest = parser.positionalArguments();
+    if (parser.isSet(version)) {
         out << "taroba " << QCoreApplication::applicationVersion() << Qt::endl;
         return Command::ExitOk;
     }
-    for (const auto &command : makeCommands()) {
-        if (command->name() != first)
+    // "help get" is "get --help".
+    if (rest.value(0) == QLatin1String("help") && rest.size() > 1)
+        rest = QStringList{rest.at(1), QStringLiteral("--help")};
+    if (parser.isSet(help) || rest.value(0) == QLatin1String("help")) {
+        out << helpText() << Qt::flush;
+        return Command::ExitOk;
+    }
+    const QString name = rest.value(0);
+    for (const auto &command : commands()) {
+        if (command->name() != name)
             continue;
-        command->setStreams(&out, &err);
+        if (m_err)
+            command->setStreams(&out, &err);
+        else
+            command->setStreams(m_out ? &out : nullptr, nullptr);
         command->setProgramFolder(programFolder);
-        const int code = command->execute(args.mid(2));
+        const int code = command->run(rest);
         out.flush();
         err.flush();
         return code;
     }
-    err << "taroba: " << (first.isEmpty() ? QStringLiteral("no command given") : QStringLiteral("unknown command %1").arg(first))
+    err << "taroba: " << (name.isEmpty() ? QStringLiteral("no command given") : QStringLiteral("unknown command %1").arg(name))
         << "\n\n" << helpText() << Qt::flush;
     return Command::ExitUsage;
 }

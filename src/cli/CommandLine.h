@@ -1,21 +1,29 @@
 #pragma once
 
+#include "cli/Command.h"
+
 #include <QStringList>
 #include <QTextStream>
+
+#include <memory>
+#include <vector>
 
 namespace taroba::cli {
 
 // The command-line tool: picks the command named by the first argument and runs it.
-//   taroba --help | --version
-//   taroba [--home DIR] get|put|reboot ...
+//   taroba --help | --version | help [COMMAND]
+//   taroba [--home DIR] COMMAND [options] ARGS   (COMMAND --help: the command's own help)
 class CommandLine
 {
 public:
-    // Null streams: standard output and standard error.
+    // Null streams: standard output and standard error (progress lines then only on a terminal).
     explicit CommandLine(QTextStream *out = nullptr, QTextStream *err = nullptr);
 
     // args[0] is the program name. Returns the exit code.
     int run(QStringList args);
+
+    // Every command of the tool, in the order the help lists them.
+    static std::vector<std::unique_ptr<Command>> commands();
 
 private:
     QString helpText() const;

@@ -1,9 +1,9 @@
 #include "cli/DeviceCommand.h"
 
 #include "cli/PasswordReader.h"
-#include "core/base/FileLookup.h"
-#include "core/base/ProfileIni.h"
 #include "devicelink/mtc.h"
+
+#include <QCommandLineParser>
 
 namespace taroba::cli {
 
@@ -14,124 +14,43 @@ constexpr int ProgressPaceMs = 1000;
 
 } // namespace
 
-DeviceCommand::DeviceCommand(const QString &name, const QString &summary, const QStringList &arguments)
-    : Command(name, summary)
-    , m_argumentNames(arguments)
+DeviceCommand::DeviceCommand(const QString &name, const QString &description, const QList<Argument> &arguments)
+    : Command(name, description, arguments)
 {
     m_progressTimer.setInterval(ProgressPaceMs);
     QObject::connect(&m_progressTimer, &QTimer::timeout, [this] { showProgress(); });
 }
 
-QString DeviceCommand::usage() const
+void DeviceCommand::addOptions(QCommandLineParser &parser)
 {
-    QString text = QStringLiteral("taroba %1 [--host ADDR] [--port N] [--user NAME] [--timeout S]").arg(name());
-    for (const QString &argument : m_argumentNames)
-        text += QLatin1Char(' ') + argument;
-    return text;
+    m_options.addTo(parser);
 }
 
-QString DeviceCommand::defaultHost() const
+QString DeviceCommand::checkOptions(const QCommandLineParser &parser)
 {
-    const QString path = findCaseBlind(programFolder(), QStringLiteral("ini/sys.ini"));
-    ProfileIni ini(path);
-    return ini.readString(QStringLiteral("loginParam"), QStringLiteral("hostIP"), QLatin1String(DefaultHost));
+    return m_options.read(parser, programFolder());
 }
 
-bool DeviceCommand::parseOptions(const QStringList &args, QStringList *positional, QString *error)
+int DeviceCommand::execute(const QCommandLineParser &parser)
 {
-    m_host = defaultHost();
-    m_port = DefaultPort;
-    m_user = QLatin1String(DefaultUser);
-    m_timeoutSeconds = DefaultTimeoutSeconds;
-    static const QStringList options{QStringLiteral("--host"), QStringLiteral("--port"), QStringLiteral("--user"),
-                                     QStringLiteral("--timeout")};
-    bool onlyPositional = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString arg = args.at(i);
-        if (onlyPositional || !arg.startsWith(QLatin1String("--")) || arg == QLatin1String("-")) {
-            positional->append(arg);
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            onlyPositional = true;
-            continue;
-        }
-        QString name = arg;
-        QString value;
-        const int eq = arg.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-        }
-        if (name == QLatin1String("--password")) {
-            *error = QStringLiteral("the password is never an argument; set %1 or type it when asked")
-                         .arg(QLatin1String(PasswordReader::EnvironmentVariable));
-            return false;
-        }
-        if (!options.contains(name)) {
-            *error = QStringLiteral("unknown option %1").arg(arg);
-            return false;
-        }
-        if (eq < 0) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(name);
-                return false;
-            }
-            value = args.at(++i);
-        }
-        bool ok = true;
-        if (name == QLatin1String("--host")) {
-            m_host = value;
-            ok = !value.isEmpty();
-        } else if (name == QLatin1String("--port")) {
-            m_port = value.toInt(&ok);
-            ok = ok && m_port > 0 && m_port <= 65535;
-        } else if (name == QLatin1String("--user")) {
-            m_user = value;
-            ok = !value.isEmpty();
-        } else {
-            m_timeoutSeconds = value.toInt(&ok);
-            ok = ok && m_timeoutSeconds > 0 && m_timeoutSeconds <= 24 * 3600;
-        }
-        if (!ok) {
-            *error = QStringLiteral("bad value for %1: %2").arg(name, value);
-            return false;
-        }
-    }
-    if (positional->size() != m_argumentNames.size()) {
-        *error = m_argumentNames.isEmpty() ? QStringLiteral("no arguments expected")
-                                           : QStringLiteral("expected %1").arg(m_argumentNames.join(QLatin1Char(' ')));
-        return false;
-    }
-    return true;
-}
-
-int DeviceCommand::execute(const QStringList &args)
-{
-    QStringList positional;
-    QString error;
-    if (!parseOptions(args, &positional, &error))
-        return usageError(error);
-    error = prepare(positional);
-    if (!error.isEmpty()) {
-        err() << "taroba: " << error << Qt::endl;
-        return ExitFailed;
-    }
+    QString error = prepare(parser.positionalArguments());
+    if (!error.isEmpty())
+        return failure(error);
     QString password;
-    if (!PasswordReader::read(QStringLiteral("Password for %1@%2: ").arg(m_user, m_host), &password, &error)) {
-        err() << "taroba: " << error << Qt::endl;
-        return ExitFailed;
-    }
+    if (!PasswordReader::read(QStringLiteral("Password for %1@%2: ").arg(m_options.user(), m_options.host()),
+                              &password, &error))
+        return failure(error);
 
     m_finished = false;
     m_exitCode = ExitFailed;
     m_transferring = false;
     m_progressShown = false;
     mtc control;
-    control.setReplyTimeout(m_timeoutSeconds * 1000);
-    control.setRemoteHostIP(m_host);
-    control.setRemotePort(m_port);
-    control.setUserName(m_user);
+    control.setReplyTimeout(m_options.timeoutSeconds() * 1000);
+    control.setCodePage(QString::fromLatin1(m_options.codePage()));
+    control.setRemoteHostIP(m_options.host());
+    control.setRemotePort(m_options.port());
+    control.setUserName(m_options.user());
     control.setPassword(password);
     password.fill(QLatin1Char('\0'));
     connectControl(control);
@@ -142,6 +61,8 @@ int DeviceCommand::execute(const QStringList &args)
     m_progressTimer.stop();
     QObject::disconnect(&control, nullptr, &m_loop, nullptr);
     control.logout();
+    out().flush();
+    err().flush();
     return m_exitCode;
 }
 
@@ -150,8 +71,7 @@ void DeviceCommand::connectControl(mtc &control)
     QObject::connect(&control, &mtc::loginOK, &m_loop, [this, &control] { loginAccepted(control); });
     QObject::connect(&control, &mtc::loginErr, &m_loop,
                      [this](const QString &code, const QString &desc) { linkFailed(code, desc); });
-    QObject::connect(&control, &mtc::notice, &m_loop,
-                     [this](const QString &, const QString &text) { finish(ExitFailed, text); });
+    QObject::connect(&control, &mtc::notice, &m_loop, [this](const QString &, const QString &text) { noticed(text); });
     auto failed = [this](const QString &, const QString &code, const QString &desc) {
         finish(ExitFailed, QStringLiteral("errCode:%1;errDesc:%2").arg(code, desc));
     };
@@ -171,7 +91,8 @@ void DeviceCommand::loginAccepted(mtc &control)
         return;
     m_transferring = true;
     m_transferClock.start();
-    m_progressTimer.start();
+    if (errIsTerminal())
+        m_progressTimer.start();
     start(control);
 }
 
@@ -179,10 +100,28 @@ void DeviceCommand::linkFailed(const QString &errCode, const QString &errDesc)
 {
     if (errCode == QString::number(mtc::kTimeoutErrorNumber)) {
         endProgressLine();
-        err() << "taroba: the exchange at " << m_host << ':' << m_port << " did not answer for " << m_timeoutSeconds
-              << " s" << Qt::endl;
+        err() << "taroba: the exchange at " << m_options.host() << ':' << m_options.port() << " did not answer for "
+              << m_options.timeoutSeconds() << " s" << Qt::endl;
     }
     finish(ExitFailed, QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
+}
+
+void DeviceCommand::noticed(const QString &text)
+{
+    if (m_holdNotices) {
+        m_heldNotice = text;
+        return;
+    }
+    finish(ExitFailed, text);
+}
+
+QString DeviceCommand::holdingNotices(const std::function<void()> &call)
+{
+    m_holdNotices = true;
+    m_heldNotice.clear();
+    call();
+    m_holdNotices = false;
+    return m_heldNotice;
 }
 
 void DeviceCommand::showProgress()

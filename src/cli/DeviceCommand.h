@@ -1,65 +1,66 @@
 #pragma once
 
 #include "cli/Command.h"
+#include "cli/DeviceOptions.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <functional>
+
 class mtc;
 
 namespace taroba::cli {
 
-// A command that logs in to the exchange through the mtc control and runs one operation:
-//   taroba CMD [--host ADDR] [--port N] [--user NAME] [--timeout S] ARGS...
-// The host defaults to [loginParam] "hostIP" of ini/sys.ini in the program folder. The command
-// ends on the operation's OK or Err event, on a refusal of the control, or when the exchange has
-// been silent for the timeout.
+// A command that logs in to the exchange through the mtc control and runs one operation. It ends
+// on the operation's OK or Err event, on a refusal of the control, or when the exchange has been
+// silent for the time-out. What the exchange would refuse anyway is refused in prepare(), before
+// the login.
 class DeviceCommand : public Command
 {
 public:
-    static constexpr const char DefaultHost[] = "876.052.5.742";
-    static constexpr int DefaultPort = 5003;
-    static constexpr const char DefaultUser[] = "admin";
-    static constexpr int DefaultTimeoutSeconds = 30;
-
-    DeviceCommand(const QString &name, const QString &summary, const QStringList &arguments);
-
-    QString usage() const override;
-    int execute(const QStringList &args) override;
+    DeviceCommand(const QString &name, const QString &description, const QList<Argument> &arguments);
 
 protected:
-    // Checks and keeps the positional arguments; returns an error text, or an empty one when they fit.
+    void addOptions(QCommandLineParser &parser) override;
+    QString checkOptions(const QCommandLineParser &parser) override;
+    int execute(const QCommandLineParser &parser) override;
+
+    // Checks and keeps the positional arguments; returns an error text, or an empty one when the
+    // exchange can be asked.
     virtual QString prepare(const QStringList &arguments) = 0;
     // Starts the operation once the exchange has accepted the login.
     virtual void start(mtc &control) = 0;
     // What is being done, for progress lines ("get lib_a/tp.csv").
     virtual QString activity() const = 0;
 
+    const DeviceOptions &options() const { return m_options; }
+
     // Ends the command: exit code, and a line for the output (success) or error stream.
     void finish(int exitCode, const QString &line);
     bool finished() const { return m_finished; }
 
-    QString defaultHost() const;
+    // Runs call with the control's refusal notices held back instead of ending the command;
+    // returns the text of the last one, or an empty text.
+    QString holdingNotices(const std::function<void()> &call);
 
 private:
-    bool parseOptions(const QStringList &args, QStringList *positional, QString *error);
     void connectControl(mtc &control);
     void loginAccepted(mtc &control);
     void linkFailed(const QString &errCode, const QString &errDesc);
+    void noticed(const QString &text);
     void showProgress();
     void endProgressLine();
 
-    QStringList m_argumentNames;
-    QString m_host;
-    int m_port = DefaultPort;
-    QString m_user;
-    int m_timeoutSeconds = DefaultTimeoutSeconds;
+    DeviceOptions m_options;
 
     QEventLoop m_loop;
     bool m_finished = false;
     int m_exitCode = ExitFailed;
     bool m_transferring = false;
+    bool m_holdNotices = false;
+    QString m_heldNotice;
     QTimer m_progressTimer;
     QElapsedTimer m_transferClock;
     bool m_progressShown = false;

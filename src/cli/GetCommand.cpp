@@ -2,25 +2,34 @@
 
 #include "devicelink/mtc.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace taroba::cli {
 
 GetCommand::GetCommand()
-    : DeviceCommand(QStringLiteral("get"), QStringLiteral("fetch a file of the exchange"),
-                    {QStringLiteral("REMOTE"), QStringLiteral("LOCAL")})
+    : DeviceCommand(QStringLiteral("get"), QStringLiteral("Fetch one file of the exchange into a local file."),
+                    {{QStringLiteral("REMOTE"), QStringLiteral("File of the exchange, e.g. lib_a/TP.csv.")},
+                     {QStringLiteral("LOCAL"), QStringLiteral("Local file to write; an existing one is replaced.")}})
 {
 }
 
 QString GetCommand::prepare(const QStringList &arguments)
 {
     m_remote = arguments.at(0);
+    const QString remoteError = options().checkRemotePath(m_remote);
+    if (!remoteError.isEmpty())
+        return remoteError;
+    const QString local = arguments.at(1);
+    if (local.isEmpty() || local.endsWith(QLatin1Char('/')))
+        return QStringLiteral("name the local file");
     // The control wants a full local path: it checks the folder part before anything is sent.
-    m_local = QFileInfo(arguments.at(1)).absoluteFilePath();
-    if (m_remote.isEmpty())
-        return QStringLiteral("no remote file named");
-    if (QFileInfo(m_local).isDir())
-        return QStringLiteral("%1 is a folder; name the local file").arg(m_local);
+    const QFileInfo info(local);
+    m_local = info.absoluteFilePath();
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder; name the local file").arg(QDir::toNativeSeparators(m_local));
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return QStringLiteral("folder %1 does not exist").arg(QDir::toNativeSeparators(info.absolutePath()));
     return {};
 }
 

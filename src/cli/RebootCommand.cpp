@@ -5,7 +5,10 @@
 namespace taroba::cli {
 
 RebootCommand::RebootCommand()
-    : DeviceCommand(QStringLiteral("reboot"), QStringLiteral("restart the exchange"), {})
+    : DeviceCommand(QStringLiteral("reboot"),
+                    QStringLiteral("Restart the exchange. It answers nothing and drops the link; the command "
+                                   "succeeds once the restart request has left on an open link."),
+                    {})
 {
     m_poll.setInterval(20);
 }
@@ -17,11 +20,19 @@ QString RebootCommand::prepare(const QStringList &)
 
 void RebootCommand::start(mtc &control)
 {
-    control.reboot();
-    if (finished()) // refused by the control
+    bool handedOver = false;
+    const QString refusal = holdingNotices([&] { handedOver = control.reboot(); });
+    if (finished()) // a socket error, reported as such
         return;
-    // The frame is written while the event loop runs; the exchange then drops the link. Closing our
-    // side earlier would throw the frame away, so wait for the exchange, or for the grace time.
+    if (!handedOver) {
+        finish(ExitFailed, QStringLiteral("the exchange closed the link before the restart request went out; "
+                                          "it was not restarted")
+                               + (refusal.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(refusal)));
+        return;
+    }
+    // Whatever of the frame the system did not take at once is written while the event loop runs;
+    // closing our side earlier would throw it away. So wait for the exchange to drop the link, or
+    // for the grace time.
     m_clock.start();
     m_poll.disconnect();
     QObject::connect(&m_poll, &QTimer::timeout, &control, [this, &control] {

@@ -7,8 +7,8 @@
 
 namespace taroba::cli {
 
-// taroba reboot: restarts the exchange. Done once the reboot frame is on its way; the exchange
-// answers nothing and drops the link.
+// taroba reboot: restarts the exchange. Done once the reboot frame has been handed to a link the
+// exchange still held open; the exchange answers nothing and drops the link.
 class RebootCommand : public DeviceCommand
 {
 public:

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
 
 using namespace taroba;
 using pelmex::directoryPart;
@@ -171,6 +172,27 @@ void mtc::closeLink()
     m_socket.abort();
     m_scanner.reset();
     discardDownload();
+}
+
+bool mtc::closedByExchange()
+{
+    // The socket is unbuffered and read only when the event loop reports an arrival, so a close by
+    // the exchange that came in behind the last reply is not seen yet. A look at the system socket
+    // without taking anything from it tells: end of stream or a reset means the exchange is gone.
+    const qintptr fd = m_socket.socketDescriptor();
+    if (fd < 0)
+        return true;
+    char byte = 0;
+    for (;;) {
+        const ssize_t n = ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
 }
 
 bool mtc::sendFrame(wire::Bytes frame, bool awaitReply)
@@ -426,11 +448,23 @@ void mtc::logout()
     closeLink();
 }
 
-void mtc::reboot()
+bool mtc::reboot()
 {
+    const QString title = QStringLiteral("远程重启");
+    const QString notConnected = QStringLiteral("未登录远程交换机，不能重新启动");
+    // A link the exchange has closed is closed, whether or not its close has been handled yet: the
+    // frame would go nowhere.
+    if (isConnected() && closedByExchange())
+        closeLink();
     if (!isConnected()) {
-        emit notice(QStringLiteral("远程重启"), QStringLiteral("未登录远程交换机，不能重新启动"));
-        return;
+        emit notice(title, notConnected);
+        return false;
     }
-    sendFrame(wire::buildRebootRequest(), false);
+    if (sendFrame(wire::buildRebootRequest(), false))
+        return true;
+    // The write failed. A socket error has been reported as loginErr; a close by the exchange
+    // found only by the write is the refusal above.
+    if (m_socket.error() == QAbstractSocket::RemoteHostClosedError)
+        emit notice(title, notConnected);
+    return false;
 }

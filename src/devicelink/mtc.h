@@ -114,7 +114,11 @@ public slots:
     void getFile(const QString &remoteFileName = QString(), const QString &localFileName = QString());
     void putFile(const QString &localFileName = QString(), const QString &remoteFileName = QString());
     void logout();
-    void reboot();
+    // True when the reboot frame was handed to a link the exchange still held open. False after
+    // the refusal notice (not connected, or the exchange had already closed the link) or after a
+    // socket error (loginErr). The exchange answers a reboot with nothing, so this is all a host
+    // can learn of it.
+    bool reboot();
 
 signals:
     void getFileOK(const QString &sFileName);
@@ -134,6 +138,7 @@ private:
     // Link
     void endWait();
     void closeLink();
+    bool closedByExchange();
     bool sendFrame(taroba::wire::Bytes frame, bool awaitReply);
     bool sendPathRequest(const char *requestCode, const QString &remotePath, bool awaitReply);
     void sendLoginRequest();

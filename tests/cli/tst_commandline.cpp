@@ -43,10 +43,16 @@ private slots:
     void cleanup();
     void commands_data();
     void commands();
+    void refusalsBeforeLogin_data();
+    void refusalsBeforeLogin();
+    void help_data();
+    void help();
     void programsEndToEnd();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    // Runs taroba with %P, %C and %D of args replaced; fills out and err.
+    int runTaroba(QStringList args, QString *out, QString *err);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ExchangeSim> m_sim;
@@ -96,34 +102,26 @@ void TestCommandLine::commands_data()
                                              << 0 << "received" << "root/lib_a/TP.csv=local/tp.csv";
     QTest::newRow("get, no such file") << "vexol" << "" << get + QStringList{"lib_a/none.csv", "%D/local/x.csv"} << 1
                                        << "errCode:6001;errDesc:文件不存在" << "";
-    QTest::newRow("get, no local folder") << "vexol" << "" << get + QStringList{"lib_a/tp.csv", "%D/nowhere/tp.csv"}
-                                          << 1 << "不存在" << "";
     QTest::newRow("put") << "vexol" << "" << put + QStringList{"%D/local/up.csv", "lib_b/pwd.csv"} << 0 << "sent"
                          << "local/up.csv=root/lib_b/Pwd.csv";
     QTest::newRow("put, third block refused") << "vexol" << "code=4111,step=3"
                                               << put + QStringList{"%D/local/up.csv", "lib_b/pwd.csv"} << 1
                                               << "errCode:4111;errDesc:主机写数据错误" << "";
-    QTest::newRow("put, name too long") << "vexol" << "" << put + QStringList{"%D/local/up.csv", "abcdefghijklm"} << 1
-                                        << "上传文件名太长" << "";
-    QTest::newRow("put, empty file") << "vexol" << "" << put + QStringList{"%D/local/empty.csv", "lib_b/e.csv"} << 1
-                                     << "源文件不存在或文件长度为0" << "";
-    QTest::newRow("put, no local file") << "vexol" << "" << put + QStringList{"%D/local/none.csv", "lib_b/x.csv"} << 1
-                                        << "cannot read" << "";
     QTest::newRow("reboot") << "vexol" << "" << QStringList{"reboot", "--home", "%D/home", "--port", "%P"} << 0
                             << "reboot sent" << "";
     QTest::newRow("wrong password") << "guess" << "" << get + QStringList{"lib_a/tp.csv", "%D/local/tp.csv"} << 1
                                     << "errCode:1002;errDesc:登录密码不正确!" << "";
+    // Long enough for a progress line, which must not come: standard error is no terminal here.
     QTest::newRow("silent exchange") << "vexol" << "silence=2"
-                                     << get + QStringList{"--timeout", "1", "lib_a/tp.csv", "%D/local/tp.csv"} << 1
-                                     << "did not answer for 1 s" << "";
+                                     << get + QStringList{"--timeout", "2", "lib_a/tp.csv", "%D/local/tp.csv"} << 1
+                                     << "did not answer for 2 s" << "";
+    // The exchange drops the link right behind its login answer: the restart request cannot reach it.
+    QTest::newRow("reboot, link closed by the exchange")
+        << "vexol" << "close=2" << QStringList{"reboot", "--home", "%D/home", "--port", "%P"} << 1
+        << "closed the link before the restart request went out" << "";
     QTest::newRow("nobody listening") << "vexol" << ""
                                       << QStringList{"reboot", "--host", "127.0.0.1", "--port", "%C"} << 1
                                       << "errCode:" << "";
-    QTest::newRow("password as argument") << "" << "" << get + QStringList{"--password", "x", "a", "b"} << 2
-                                          << "never an argument" << "";
-    QTest::newRow("missing argument") << "" << "" << get + QStringList{"lib_a/tp.csv"} << 2 << "expected REMOTE LOCAL"
-                                      << "";
-    QTest::newRow("no timeout") << "" << "" << get + QStringList{"--timeout", "0", "a", "b"} << 2 << "--timeout" << "";
     QTest::newRow("unknown command") << "" << "" << QStringList{"frobnicate"} << 2 << "unknown command" << "";
     QTest::newRow("help") << "" << "" << QStringList{"--help"} << 0 << "TAROBA_PASSWORD" << "";
 }
@@ -140,19 +138,15 @@ void TestCommandLine::commands()
     if (!fault.isEmpty())
         m_sim->addFault(*SimFault::parse(fault));
     qputenv("TAROBA_PASSWORD", password.toUtf8());
-    args.replaceInStrings(QStringLiteral("%P"), QString::number(m_sim->serverPort()));
-    args.replaceInStrings(QStringLiteral("%C"), QString::number(closedPort()));
-    args.replaceInStrings(QStringLiteral("%D"), m_dir->path());
-    args.prepend(QStringLiteral("taroba"));
     QSignalSpy reboots(m_sim.get(), &ExchangeSim::rebootRequested);
 
     QString out;
     QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    taroba::cli::CommandLine commandLine(&outStream, &errStream);
-    QCOMPARE(commandLine.run(args), exitCode);
+    QCOMPARE(runTaroba(args, &out, &err), exitCode);
     QVERIFY2((exitCode == 0 ? out : err).contains(output), qPrintable(out + QLatin1Char('|') + err));
+    QVERIFY2(!err.contains(QLatin1Char('\r')), "progress line on a stream that is no terminal");
+    if (exitCode == 0)
+        QVERIFY2(err.isEmpty(), qPrintable(err));
     QVERIFY2(!err.contains(QLatin1String("vexol")) && !out.contains(QLatin1String("vexol")), "password shown");
     if (!copy.isEmpty()) {
         const QByteArray from = readAll(path(copy.section(QLatin1Char('='), 0, 0)));
@@ -161,8 +155,131 @@ void TestCommandLine::commands()
     }
     QCOMPARE(reboots.count(), QTest::currentDataTag() == QByteArray("reboot") ? 1 : 0);
     // A failed upload leaves the exchange's file as it was.
-    if (args.value(1) == QLatin1String("put") && exitCode != 0)
+    if (args.value(0) == QLatin1String("put") && exitCode != 0)
         QCOMPARE(readAll(path(QStringLiteral("root/lib_b/Pwd.csv"))), QByteArray("old\r\n"));
+}
+
+int TestCommandLine::runTaroba(QStringList args, QString *out, QString *err)
+{
+    args.replaceInStrings(QStringLiteral("%P"), QString::number(m_sim->serverPort()));
+    args.replaceInStrings(QStringLiteral("%C"), QString::number(closedPort()));
+    args.replaceInStrings(QStringLiteral("%D"), m_dir->path());
+    args.prepend(QStringLiteral("taroba"));
+    QTextStream outStream(out);
+    QTextStream errStream(err);
+    taroba::cli::CommandLine commandLine(&outStream, &errStream);
+    return commandLine.run(args);
+}
+
+void TestCommandLine::refusalsBeforeLogin_data()
+{
+    QTest::addColumn<QStringList>("args"); // %P: the exchange's port, %D: the test folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // expected in standard error
+
+    const QStringList get{"get", "--home", "%D/home", "--port", "%P"};
+    const QStringList put{"put", "--home", "%D/home", "--port", "%P"};
+    // What the exchange cannot take.
+    QTest::newRow("get, remote path of 17 bytes")
+        << get + QStringList{"lib_a/abcdefg.csv", "%D/local/x.csv"} << 1
+        << "remote path lib_a/abcdefg.csv is 17 bytes in code page GBK; the exchange takes at most 16";
+    // 12 characters, but two bytes each for the three Chinese ones.
+    QTest::newRow("get, remote path of 18 bytes in the code page")
+        << get + QStringList{"lib_a/端口表表.csv", "%D/local/x.csv"} << 1 << "is 18 bytes in code page GBK";
+    QTest::newRow("get, remote path not in the code page")
+        << get + QStringList{"lib_a/\u0e01.csv", "%D/local/x.csv"} << 1 << "code page GBK cannot hold";
+    QTest::newRow("get, remote folder") << get + QStringList{"lib_a\\", "%D/local/x.csv"} << 1 << "names a folder";
+    QTest::newRow("put, remote path of 17 bytes")
+        << put + QStringList{"%D/local/up.csv", "lib_b/abcdefghijk"} << 1 << "is 17 bytes in code page GBK";
+    QTest::newRow("put, remote name of 13 characters")
+        << put + QStringList{"%D/local/up.csv", "abcdefghijklm"} << 1
+        << "remote file name abcdefghijklm has 13 characters; the exchange takes at most 12";
+    // What is missing here.
+    QTest::newRow("get, no local folder") << get + QStringList{"lib_a/tp.csv", "%D/nowhere/tp.csv"} << 1
+                                          << "folder %D/nowhere does not exist";
+    QTest::newRow("get, local folder named") << get + QStringList{"lib_a/tp.csv", "%D/local"} << 1
+                                             << "is a folder; name the local file";
+    QTest::newRow("put, empty file") << put + QStringList{"%D/local/empty.csv", "lib_b/pwd.csv"} << 1
+                                     << "empty.csv is empty; the exchange's file would be left empty";
+    QTest::newRow("put, no local file") << put + QStringList{"%D/local/none.csv", "lib_b/pwd.csv"} << 1
+                                        << "no file %D/local/none.csv";
+    QTest::newRow("put, local folder") << put + QStringList{"%D/local", "lib_b/pwd.csv"} << 1 << "cannot read";
+    // What the command line itself refuses.
+    QTest::newRow("password as argument") << get + QStringList{"--password", "x", "a", "b"} << 2
+                                          << "never an argument";
+    QTest::newRow("missing argument") << get + QStringList{"lib_a/tp.csv"} << 2 << "expected REMOTE LOCAL";
+    QTest::newRow("no timeout") << get + QStringList{"--timeout", "0", "a", "b"} << 2 << "bad value for --timeout: 0";
+    QTest::newRow("port out of range") << get + QStringList{"--port=70000", "a", "b"} << 2
+                                       << "bad value for --port: 70000";
+    QTest::newRow("unknown option") << get + QStringList{"--frob", "a", "b"} << 2 << "taroba get --help";
+    QTest::newRow("reboot with an argument") << QStringList{"reboot", "--port", "%P", "now"} << 2
+                                             << "reboot takes no arguments";
+}
+
+void TestCommandLine::refusalsBeforeLogin()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    qputenv("TAROBA_PASSWORD", "vexol");
+    QSignalSpy seen(m_sim.get(), &ExchangeSim::logLine);
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba(args, &out, &err), exitCode);
+    message.replace(QStringLiteral("%D"), m_dir->path());
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY2(out.isEmpty(), qPrintable(out));
+    // The exchange never heard of it: refused before the login.
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.count(), 0);
+    QCOMPARE(readAll(path(QStringLiteral("root/lib_b/Pwd.csv"))), QByteArray("old\r\n"));
+}
+
+void TestCommandLine::help_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("expected"); // each in standard output
+
+    const QStringList deviceOptions{"--host <ADDR>", "--port <N>", "--user <NAME>", "--timeout <S>", "--home <DIR>",
+                                    "TAROBA_PASSWORD"};
+    QTest::newRow("taroba --help") << QStringList{"--help"}
+                                   << QStringList{"Usage: taroba", "  get ", "  put ", "  reboot ", "TAROBA_PASSWORD"};
+    QTest::newRow("taroba help") << QStringList{"help"} << QStringList{"  get ", "  put ", "  reboot "};
+    QTest::newRow("get --help") << QStringList{"get", "--help"}
+                                << QStringList{"Usage: taroba get [options] REMOTE LOCAL", "Fetch one file", "REMOTE",
+                                               "LOCAL"} + deviceOptions;
+    QTest::newRow("put -h") << QStringList{"put", "-h"}
+                            << QStringList{"Usage: taroba put [options] LOCAL REMOTE", "up to 12 characters"}
+            + deviceOptions;
+    QTest::newRow("reboot --help") << QStringList{"reboot", "--help"}
+                                   << QStringList{"Usage: taroba reboot [options]\n", "Restart the exchange"}
+            + deviceOptions;
+    QTest::newRow("help reboot") << QStringList{"--home", "%D/home", "help", "reboot"}
+                                 << QStringList{"Usage: taroba reboot [options]"};
+    QTest::newRow("--help after the arguments") << QStringList{"get", "a", "b", "--help"}
+                                                << QStringList{"Usage: taroba get"};
+    QTest::newRow("--version") << QStringList{"--version"} << QStringList{"taroba 9.8.7\n"};
+}
+
+void TestCommandLine::help()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, expected);
+
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    QString out;
+    QString err;
+    const int code = runTaroba(args, &out, &err);
+    QCoreApplication::setApplicationVersion(version);
+    QCOMPARE(code, 0);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    for (const QString &text : expected)
+        QVERIFY2(out.contains(text), qPrintable(text + QLatin1String(" not in:\n") + out));
+    // The hidden option stays hidden, and so do the options of Qt itself.
+    QVERIFY(!out.contains(QLatin1String("--password")));
+    QVERIFY(!out.contains(QLatin1String("--help-all")));
 }
 
 void TestCommandLine::programsEndToEnd()

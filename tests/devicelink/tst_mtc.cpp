@@ -71,6 +71,7 @@ private slots:
     void loginOnConnectedLinkSendsAtOnce();
     void loginToClosedPortIsLoginErr();
     void rebootSendsFrameAndNoEvent();
+    void rebootAfterTheExchangeClosedTheLink();
 
     void downloadReplacesLongerFile();
     void downloadPathGoesOutWithSlashes();
@@ -355,11 +356,27 @@ void TestMtc::rebootSendsFrameAndNoEvent()
     mtc control;
     loginTo(control, peer);
     Spies spies(control);
-    control.reboot();
+    QVERIFY(control.reboot());
     QTRY_COMPARE_WITH_TIMEOUT(peer.frames.size(), 1, 5000);
     QCOMPARE(peer.frames.first().toHex(), QByteArray("12191039f80005000100020000000000"));
     QTest::qWait(50);
     QCOMPARE(spies.events() + int(spies.notice.size()), 0);
+}
+
+void TestMtc::rebootAfterTheExchangeClosedTheLink()
+{
+    // The close arrives behind the last reply; the control has not handled it when the host reboots.
+    LoopbackPeer peer;
+    mtc control;
+    loginTo(control, peer);
+    Spies spies(control);
+    peer.dropConnection();
+    QVERIFY(control.isConnected());
+    QVERIFY(!control.reboot());
+    QVERIFY(!control.isConnected());
+    QCOMPARE(spies.notice.size(), 1);
+    QCOMPARE(spies.notice.at(0).at(1).toString(), QStringLiteral("未登录远程交换机，不能重新启动"));
+    QCOMPARE(spies.events(), 0);
 }
 
 // --- download ---
