@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class QIODevice;
 
@@ -37,6 +40,15 @@ public:
 
     // The grids that hold the table's contents, for views, snapshots and the unsaved-changes mark.
     virtual QList<StringGrid *> grids() = 0;
+
+    // The whole contents, to be put back when an open fails part-way: the library stays exactly as
+    // it was. The default keeps the rows of every grid; a table with more state extends both.
+    struct Snapshot {
+        virtual ~Snapshot() = default;
+        QList<QList<QStringList>> rows;
+    };
+    virtual std::unique_ptr<Snapshot> snapshot();
+    virtual void restore(const Snapshot &snapshot);
 };
 
 } // namespace taroba

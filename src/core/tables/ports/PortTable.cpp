@@ -55,6 +55,13 @@ void PortTable::reset()
         ApplyPortType(row, QString());
 }
 
+void PortTable::restore(const Snapshot &snapshot)
+{
+    LibraryTable::restore(snapshot);
+    for (int row = 1; row < RowCount; ++row)
+        ApplyPortType(row, m_grid.cell(row, kTypeColumn));
+}
+
 void PortTable::refreshPortInfo()
 {
     const int row = m_grid.currentRow();

@@ -93,6 +93,7 @@ public:
     void reset() override;
     bool save(QIODevice &device, QString *error) const override { return writePortTable(device, error); }
     QList<StringGrid *> grids() override { return {&m_grid}; }
+    void restore(const Snapshot &snapshot) override; // the locks follow the restored types
 
 Q_SIGNALS:
     void typeFilterIndexChanged(int index);
