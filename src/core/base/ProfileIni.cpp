@@ -193,6 +193,22 @@ bool ProfileIni::hasKey(const QString &section, const QString &key) const
     return s >= 0 && findKey(s, key, nullptr) >= 0;
 }
 
+int ProfileIni::lineOf(const QString &section, const QString &key) const
+{
+    const int s = findSection(section);
+    const int k = s < 0 ? -1 : findKey(s, key, nullptr);
+    return k + 1;
+}
+
+QList<QByteArray> ProfileIni::lineBodies() const
+{
+    QList<QByteArray> out;
+    out.reserve(m_lines.size());
+    for (const QByteArray &line : m_lines)
+        out.append(body(line));
+    return out;
+}
+
 QStringList ProfileIni::sections() const
 {
     QStringList out;

@@ -35,6 +35,10 @@ public:
     // GetPrivateProfileInt: optional sign and leading digits; anything else reads as 0; missing -> default.
     int readInteger(const QString &section, const QString &key, int defaultValue = 0) const;
     bool hasKey(const QString &section, const QString &key) const;
+    // Line number (1 for the first line) of the key that readString uses; 0 when it is missing.
+    int lineOf(const QString &section, const QString &key) const;
+    // The lines of the text as held, without their line ends.
+    QList<QByteArray> lineBodies() const;
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 

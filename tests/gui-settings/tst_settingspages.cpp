@@ -1,0 +1,197 @@
+#include "core/base/RecordingPrompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/settings/HostSettings.h"
+#include "core/settings/VoiceScript.h"
+#include "gui/settings/HostSettingsPage.h"
+#include "gui/settings/VoiceScriptPage.h"
+#include "gui/textmap/TextMap.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace taroba;
+
+namespace {
+
+// Types text that has no key of its own (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget *widget, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+class TestSettingsPages : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        pack.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/lang_chinese.lan"));
+        prompter.messages.clear();
+        settings = std::make_unique<HostSettings>(pack, prompter, QStringLiteral("pw"));
+        QBuffer file;
+        file.setData("[CALLCONTROL]\r\nRING_TIMEOUT=5\r\nIVRA_MODE=1\r\n");
+        QVERIFY(settings->load(file, QStringLiteral("sys.cfg")));
+        page = std::make_unique<HostSettingsPage>(*settings, pack, prompter);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void cleanup()
+    {
+        page.reset();
+        settings.reset();
+    }
+
+    void everyKeyHasItsNamedField();
+    void editedFieldsReachTheSettings();
+    void refusedValuesKeepTheOldOne();
+    void textMapFindsThePage();
+    void scriptPageEditsTheScript();
+
+private:
+    template<typename T>
+    T *child(const char *name)
+    {
+        T *w = page->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qWarning("missing %s", name);
+        return w;
+    }
+
+    TLanguage_Pack pack;
+    RecordingPrompter prompter;
+    std::unique_ptr<HostSettings> settings;
+    std::unique_ptr<HostSettingsPage> page;
+};
+
+void TestSettingsPages::everyKeyHasItsNamedField()
+{
+    for (const HostSettingKey &k : HostSettingKeys::all()) {
+        if (!*k.field)
+            continue;
+        QWidget *field = page->findChild<QWidget *>(QLatin1String(k.field));
+        QVERIFY2(field, k.field);
+        QCOMPARE(field, page->field(k.name()));
+        QCOMPARE(field->isVisible(), !k.hidden);
+        if (auto *spin = qobject_cast<QSpinBox *>(field); spin && k.limited && k.name() != QLatin1String("RING_TIMEOUT")) {
+            QCOMPARE(spin->minimum(), k.minimum);
+            QCOMPARE(spin->maximum(), k.maximum);
+        }
+        if (auto *combo = qobject_cast<QComboBox *>(field))
+            QCOMPARE(combo->count(), k.choiceCount);
+    }
+    QCOMPARE(child<QLineEdit>("AdminPwd_TeEdit")->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QLineEdit>("AdminPwd_TeEdit")->text(), QStringLiteral("pw"));
+    // A loaded value outside the limits shows as it is.
+    QCOMPARE(child<QSpinBox>("TimeOut_Ring_TeSpinEdit")->value(), 5);
+    QCOMPARE(child<QGroupBox>("TeGroupBox8")->title(), QString::fromUtf8("超时设置(s)"));
+    QCOMPARE(child<QLabel>("TeLabel12")->buddy(), page->field(QStringLiteral("RING_TIMEOUT")));
+    // The operator mode's hint is the whole text of its mode.
+    QCOMPARE(child<QComboBox>("IVRAMode_TeSComboBox")->currentIndex(), 1);
+    QCOMPARE(child<QComboBox>("IVRAMode_TeSComboBox")->toolTip(), pack.text(204));
+}
+
+void TestSettingsPages::editedFieldsReachTheSettings()
+{
+    auto *length = child<QSpinBox>("TelNoLen_TeSpinEdit");
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, QStringLiteral("7"));
+    QTest::keyClick(length, Qt::Key_Return);
+    QCOMPARE(settings->value(QStringLiteral("PHONE_LEN")), QStringLiteral("7"));
+
+    auto *night = child<QLineEdit>("NightTel_TeEdit");
+    QTest::keyClicks(night, QStringLiteral("8001"));
+    QCOMPARE(settings->value(QStringLiteral("EVENING_SRV_PHONE")), QStringLiteral("8001"));
+
+    auto *mode = child<QComboBox>("IVRAMode_TeSComboBox");
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_Down);
+    QCOMPARE(settings->choice(QStringLiteral("IVRA_MODE")), 2);
+    QCOMPARE(mode->toolTip(), pack.text(205));
+
+    // A step from a value outside the limits goes to the nearest limit.
+    auto *ring = child<QSpinBox>("TimeOut_Ring_TeSpinEdit");
+    ring->stepUp();
+    QCOMPARE(settings->value(QStringLiteral("RING_TIMEOUT")), QStringLiteral("10"));
+
+    // A value set in the settings shows on the page.
+    QVERIFY(settings->setNumber(QStringLiteral("TRUNK_OUT_LEN"), 9));
+    QCOMPARE(child<QSpinBox>("TrunkOutLen_TeSpinEdit")->value(), 9);
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void TestSettingsPages::refusedValuesKeepTheOldOne()
+{
+    // 6 lies below the ringing time-out's limits; only the loaded 5 may stay there.
+    auto *ring = child<QSpinBox>("TimeOut_Ring_TeSpinEdit");
+    ring->setValue(6);
+    QCOMPARE(settings->value(QStringLiteral("RING_TIMEOUT")), QStringLiteral("5"));
+    QCOMPARE(ring->value(), 5);
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
+
+    // A character the code page cannot hold never reaches the file.
+    auto *name = child<QLineEdit>("AdminName_TeEdit");
+    name->setFocus();
+    name->end(false);
+    typeText(name, QString::fromUtf8("ก"));
+    QCOMPARE(settings->value(QStringLiteral("USERNAME")), QStringLiteral("admin"));
+    QCOMPARE(name->text(), QStringLiteral("admin"));
+    QCOMPARE(prompter.messages.size(), 2);
+}
+
+void TestSettingsPages::textMapFindsThePage()
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("TMain_Form"));
+    page->setParent(&main);
+    TLanguage_Pack english;
+    english.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/lang_English.lan"));
+    QStringList missing;
+    TextMap(interfaceTextEntries()).apply(english, {&main}, &missing);
+    for (const QString &m : missing)
+        QVERIFY2(!m.contains(QLatin1String("TeLabel")) && !m.contains(QLatin1String("ComboBox"))
+                     && !m.contains(QLatin1String("TeGroupBox")) && !m.contains(QLatin1String("TeEdit_PRI")),
+                 qPrintable(m));
+    QCOMPARE(child<QLabel>("TeLabel12")->text(), english.text(35));
+    // The lists keep their selections.
+    QCOMPARE(child<QComboBox>("IVRAMode_TeSComboBox")->currentIndex(), 1);
+    QCOMPARE(child<QComboBox>("IVRAMode_TeSComboBox")->currentText(), english.text(204));
+    page->setParent(nullptr);
+}
+
+void TestSettingsPages::scriptPageEditsTheScript()
+{
+    VoiceScript script(pack, prompter);
+    VoiceScriptPage scriptPage(script, pack, prompter);
+    QPlainTextEdit *memo = scriptPage.findChild<QPlainTextEdit *>(QStringLiteral("Memo_hIVR"));
+    QVERIFY(memo);
+    QTest::keyClicks(memo, QStringLiteral("1=menu"));
+    QCOMPARE(script.text(), QStringLiteral("1=menu"));
+    typeText(memo, QString::fromUtf8("ก"));
+    QCOMPARE(script.text(), QStringLiteral("1=menu"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("1=menu"));
+    QCOMPARE(prompter.messages.size(), 1);
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    script.ClearScript();
+    QCOMPARE(memo->toPlainText(), QString());
+    QVERIFY(script.save(out, nullptr));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("        "));
+}
+
+QTEST_MAIN(TestSettingsPages)
+#include "tst_settingspages.moc"
