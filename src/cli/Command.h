@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProgramFolder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -21,8 +23,11 @@ public:
     virtual int execute(const QStringList &args) = 0;
 
     void setStreams(QTextStream *out, QTextStream *err);
-    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
-    QString programFolder() const { return m_programFolder; }
+    void setProgramFolder(const ProgramFolder &folder) { m_programFolder = folder; }
+    // The writable program folder (ini/sys.ini, data/), ending with '/'.
+    QString programFolder() const { return m_programFolder.path(); }
+    // Both halves of the program folder: readOnlyFile() for packs and reference tables.
+    const ProgramFolder &programFiles() const { return m_programFolder; }
 
     static constexpr int ExitOk = 0;
     static constexpr int ExitFailed = 1;
@@ -37,7 +42,7 @@ protected:
 private:
     QString m_name;
     QString m_summary;
-    QString m_programFolder;
+    ProgramFolder m_programFolder;
     QTextStream *m_out;
     QTextStream *m_err;
 };

@@ -62,7 +62,7 @@ int CommandLine::run(QStringList args)
     QTextStream &out = m_out ? *m_out : stdOut;
     QTextStream &err = m_err ? *m_err : stdErr;
 
-    const QString programFolder = ProgramFolder::resolve(&args);
+    const ProgramFolder programFolder = ProgramFolder::resolve(&args);
     const QString first = args.value(1);
     if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
         out << helpText() << Qt::flush;
@@ -76,6 +76,10 @@ int CommandLine::run(QStringList args)
         if (command->name() != first)
             continue;
         command->setStreams(&out, &err);
+        // First start of an installed program; help and version above touch no folder.
+        QString seedError;
+        if (!programFolder.prepare(&seedError))
+            err << "taroba: " << seedError << '\n';
         command->setProgramFolder(programFolder);
         const int code = command->execute(args.mid(2));
         out.flush();
