@@ -29,7 +29,6 @@ int main(int argc, char *argv[])
     QStringList args = QApplication::arguments();
     args.removeFirst();
     const ProgramFolder programFiles = ProgramFolder::resolve(&args);
-    const QString programFolder = programFiles.path();
     // At most one argument, the link; further ones are ignored.
     const QString link = SingleCopy::linkFromArgument(args.value(0));
 
