@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test; then the same suite under ASan + UBSan; then the fuzzers.
+# Installs what is missing, builds, runs every test; builds and checks the Debian package; then the same
+# suite under ASan + UBSan; then the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -8,6 +9,7 @@ JOBS=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAROBA_WERROR=ON
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
+tools/check-package.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAROBA_WERROR=ON -DTAROBA_SANITIZE=ON \
       -DTAROBA_BUILD_BENCH=OFF

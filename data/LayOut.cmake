@@ -1,5 +1,9 @@
-# Copies data/ini to <program>/ini and data/samples to <program>/data/samples.
+# Copies data/ini to <program>/ini and data/samples to <program>/data/samples, and makes the library
+# folders an installed program creates at first start (slots, local libraries, archive work folder).
 file(MAKE_DIRECTORY ${DST}/ini ${DST}/data)
+foreach(d lib_a lib_b lib_c lib_d local_libA local_libB local_libC local_libD lib_ZipTemp)
+  file(MAKE_DIRECTORY ${DST}/data/${d})
+endforeach()
 file(GLOB INI_FILES RELATIVE ${SRC}/ini ${SRC}/ini/*)
 foreach(f ${INI_FILES})
   if(f STREQUAL "sys.ini" AND EXISTS ${DST}/ini/sys.ini)

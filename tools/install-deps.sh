@@ -7,6 +7,8 @@ PACKAGES=(
   libzip-dev zipcmp zipmerge ziptool
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-wqy-microhei
+  qt6-translations-l10n
+  help2man desktop-file-utils dpkg-dev file
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,6 +3,7 @@
 #include "app/TForm_DDEServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,9 +100,27 @@ QString readLinkSlot()
     return settings.value(QStringLiteral("linkstr")).toString();
 }
 
+QString displayIdentity()
+{
+    QString x = qEnvironmentVariable("DISPLAY");
+    const qsizetype colon = x.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        const qsizetype dot = x.indexOf(QLatin1Char('.'), colon);
+        if (dot >= 0)
+            x.truncate(dot);
+    }
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (wayland.isEmpty())
+        return x;
+    return QStringLiteral("wayland:") + wayland + (x.isEmpty() ? QString() : QStringLiteral(" x:") + x);
+}
+
 QString receiverName()
 {
-    QString name = QStringLiteral("mlf_iApplication_TRBX_%1").arg(::getuid());
+    // The display names are paths or host names of any length; a digest keeps the socket name short.
+    const QByteArray display =
+        QCryptographicHash::hash(displayIdentity().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    QString name = QStringLiteral("mlf_iApplication_TRBX_%1_%2").arg(::getuid()).arg(QString::fromLatin1(display));
     const QString suffix = qEnvironmentVariable("TAROBA_LINK_SUFFIX");
     if (!suffix.isEmpty())
         name += QLatin1Char('_') + suffix;

@@ -6,7 +6,9 @@ namespace taroba {
 
 class TForm_DDEServer;
 
-// One copy of the program per user. A later copy hands its link to the running copy and ends.
+// One copy of the program per user and display. A later copy on the same display hands its link to
+// the running copy and ends; a copy started on another display (another $DISPLAY or $WAYLAND_DISPLAY:
+// a second seat, a remote session) runs on its own, as the first copy's window is not on its screen.
 namespace SingleCopy {
 
 // The executable name that counts as a copy of this program, compared without regard to case.
@@ -25,7 +27,10 @@ bool runsUnderCountedName();
 bool writeLinkSlot(const QString &link, QString *error = nullptr);
 QString readLinkSlot();
 
-// The name of the running copy's receiver (per user; TAROBA_LINK_SUFFIX adds to it, for tests).
+// The display this process shows its windows on, from $WAYLAND_DISPLAY and $DISPLAY; the screen number
+// of an X display is left out (":0.1" is on the display ":0").
+QString displayIdentity();
+// The name of the running copy's receiver (per user and display; TAROBA_LINK_SUFFIX adds to it, for tests).
 QString receiverName();
 // What a later copy sends once the slot holds its link.
 QByteArray linkMessage();

@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    const QString programFolder = ProgramFolder::resolve(&args);
+    const ProgramFolder programFiles = ProgramFolder::resolve(&args);
     // At most one argument, the link; further ones are ignored.
     const QString link = SingleCopy::linkFromArgument(args.value(0));
 
@@ -47,21 +47,32 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // First start of an installed program: the user's program folder is made from the install. What
+    // went wrong is told once the language is known.
+    QString seedError;
+    const bool seeded = programFiles.prepare(&seedError);
+
     // The settings file, kept open for the whole run; its code page governs every 8-bit file.
-    const QString settingsPath = findCaseBlind(programFolder, QStringLiteral("ini/sys.ini"));
+    const QString settingsPath = programFiles.writableFile(QStringLiteral("ini/sys.ini"));
     ProfileIni settings(settingsPath);
     const QString codePage = settings.readString(QStringLiteral("Sys"), QStringLiteral("codePage"));
     if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
         qWarning("Unknown code page %s, using GBK", qPrintable(codePage));
     settings.reload();
 
+    // The application title: the title of message boxes asked without one. It is not Qt's display
+    // name, which Qt would append to every window title.
     MessageBoxPrompter prompter;
+    prompter.setDefaultTitle(QStringLiteral("RAV Urazode"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarobamgr"));
     TLanguage_Pack pack;
-    pack.SelectStartupLanguage(programFolder, &prompter);
+    pack.SelectStartupLanguage(programFiles, &prompter);
+    if (!seeded) {
+        std::fprintf(stderr, "TarobaMgr: %s\n", qPrintable(seedError));
+        prompter.warn(pack.text(970) + QStringLiteral("\n\n") + seedError);
+    }
     PortNameTables nameTables;
     nameTables.FillNameTables(pack);
-
-    QApplication::setApplicationDisplayName(QStringLiteral("RAV Urazode"));
 
     // The objects the windows use outlive them: declared first, they are destroyed last.
     mtc mtc1;
@@ -73,7 +84,7 @@ int main(int argc, char *argv[])
     tables.append(&portTable);
 
     // Windows, the main window first: it is the application's main window.
-    TMain_Form mainForm(pack, programFolder, settings, prompter);
+    TMain_Form mainForm(pack, programFiles, settings, prompter);
     prompter.setParentWidget(&mainForm);
     mainForm.setCommandLineLink(link);
     mainForm.setTables(&tables);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProgramFolder.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,8 +38,11 @@ public:
     // Null streams: the process's standard output and standard error. Progress lines go to the error
     // stream only when it is a terminal.
     void setStreams(QTextStream *out, QTextStream *err, bool errIsTerminal = false);
-    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
-    QString programFolder() const { return m_programFolder; }
+    void setProgramFolder(const ProgramFolder &folder) { m_programFolder = folder; }
+    // The writable program folder (ini/sys.ini, data/), ending with '/'.
+    QString programFolder() const { return m_programFolder.path(); }
+    // Both halves of the program folder: readOnlyFile() for packs and reference tables.
+    const ProgramFolder &programFiles() const { return m_programFolder; }
 
     // arguments: the command's name followed by its arguments. Returns the process exit code.
     int run(const QStringList &arguments);
@@ -71,7 +76,7 @@ private:
     QString m_name;
     QString m_description;
     QList<Argument> m_arguments;
-    QString m_programFolder;
+    ProgramFolder m_programFolder;
     QTextStream *m_out;
     QTextStream *m_err;
     bool m_errIsTerminal;

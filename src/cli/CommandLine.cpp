@@ -51,7 +51,7 @@ int CommandLine::run(QStringList args)
     QTextStream &out = m_out ? *m_out : stdOut;
     QTextStream &err = m_err ? *m_err : stdErr;
 
-    const QString programFolder = ProgramFolder::resolve(&args);
+    const ProgramFolder programFolder = ProgramFolder::resolve(&args);
 
     // The tool's own options come before the command; everything after the command is its own.
     QCommandLineParser parser;
@@ -83,6 +83,11 @@ int CommandLine::run(QStringList args)
             command->setStreams(&out, &err);
         else
             command->setStreams(m_out ? &out : nullptr, nullptr);
+        // First start of an installed program; asking for help touches no folder.
+        const bool helpOnly = rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"));
+        QString seedError;
+        if (!helpOnly && !programFolder.prepare(&seedError))
+            err << "taroba: " << seedError << '\n';
         command->setProgramFolder(programFolder);
         const int code = command->run(rest);
         out.flush();

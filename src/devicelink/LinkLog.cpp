@@ -27,6 +27,37 @@ QString LinkLog::libraryFolder()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QLatin1Char('/');
 }
 
+QString LinkLog::stateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative path in the variable is to be ignored.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base + QStringLiteral("/taroba")) + QLatin1Char('/');
+}
+
+QString LinkLog::defaultFolder(const QString &libraryFolder, const QString &stateFolder)
+{
+    const QFileInfo library(libraryFolder);
+    if (!libraryFolder.isEmpty() && library.isDir() && library.isWritable())
+        return libraryFolder.endsWith(QLatin1Char('/')) ? libraryFolder : libraryFolder + QLatin1Char('/');
+    return stateFolder;
+}
+
+QString LinkLog::settingsFile()
+{
+    const QString beside = libraryFolder() + QStringLiteral("ini/pelmex.ini");
+    if (QFileInfo::exists(beside))
+        return beside;
+#ifdef PELMEX_SHARE_FROM_LIB
+    const QString installed =
+        QDir::cleanPath(libraryFolder() + QStringLiteral(PELMEX_SHARE_FROM_LIB "/ini/pelmex.ini"));
+    if (QFileInfo::exists(installed))
+        return installed;
+#endif
+    return beside;
+}
+
 LinkLog::LinkLog(const QString &folder, const QString &codePage)
     : m_folder(folder)
     , m_codePage(codePage)
@@ -36,7 +67,7 @@ LinkLog::LinkLog(const QString &folder, const QString &codePage)
 QString LinkLog::folder() const
 {
     if (m_folder.isEmpty())
-        return libraryFolder();
+        return defaultFolder(libraryFolder(), stateFolder());
     return m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/');
 }
 
@@ -47,7 +78,11 @@ void LinkLog::write(const QString &fileName, int number, const QString &text) co
     const QString line = QLatin1Char('[') + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + locale.toString(now.time(), QLocale::LongFormat) + QLatin1String("](") + QString::number(number)
         + QLatin1String("):") + text + QLatin1String("\r\n");
-    QFile file(folder() + fileName);
+    const QString dir = folder();
+    // The state folder may not exist yet; a host's folder is used as it stands.
+    if (m_folder.isEmpty() && !QFileInfo(dir).isDir())
+        QDir().mkpath(dir);
+    QFile file(dir + fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.write(encodeText(line, m_codePage));

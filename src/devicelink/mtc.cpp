@@ -67,7 +67,7 @@ mtc::~mtc()
 
 QString mtc::defaultPassword()
 {
-    const QSettings settings(pelmex::LinkLog::libraryFolder() + QStringLiteral("ini/pelmex.ini"), QSettings::IniFormat);
+    const QSettings settings(pelmex::LinkLog::settingsFile(), QSettings::IniFormat);
     return settings.value(QStringLiteral("mtc/password")).toString();
 }
 

@@ -49,7 +49,7 @@ class PELMEX_EXPORT mtc : public QObject
     Q_PROPERTY(QString putRemoteFile READ putRemoteFile WRITE setPutRemoteFile)
     // Run-time settings of this implementation (not persisted).
     Q_PROPERTY(int replyTimeout READ replyTimeout WRITE setReplyTimeout) // ms without a reply; 0: wait forever
-    Q_PROPERTY(QString logFolder READ logFolder WRITE setLogFolder)      // empty: beside libPelmex.so
+    Q_PROPERTY(QString logFolder READ logFolder WRITE setLogFolder)      // empty: beside libPelmex.so, else the state folder
     Q_PROPERTY(QString codePage READ codePage WRITE setCodePage)         // 8-bit text on the wire and in the logs
 
 public:
@@ -61,7 +61,8 @@ public:
     explicit mtc(QObject *parent = nullptr);
     ~mtc() override;
 
-    // The password a new control starts with: key "mtc/password" of ini/pelmex.ini beside the library.
+    // The password a new control starts with: key "mtc/password" of ini/pelmex.ini beside the
+    // library, or in the install's share/taroba/ (LinkLog::settingsFile()).
     static QString defaultPassword();
 
     // Property bag of a host form. Every persisted property under its own name; missing keys load

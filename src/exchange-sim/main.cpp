@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -23,7 +24,12 @@ int main(int argc, char *argv[])
     }
 
     ExchangeSim sim;
-    const QString iniPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ini/pelmex.ini"));
+    // The control's settings beside the program (build tree), else in the install's share/taroba/.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QString iniPath = programDir.filePath(QStringLiteral("ini/pelmex.ini"));
+    const QString installed = QDir::cleanPath(programDir.filePath(QStringLiteral(TAROBA_SHARE_FROM_BIN "/ini/pelmex.ini")));
+    if (!QFileInfo::exists(iniPath) && QFileInfo::exists(installed))
+        iniPath = installed;
     const auto defaultUsers = SimOptions::readDefaultUsers(iniPath);
     options.applyTo(sim, defaultUsers);
     if (options.users.isEmpty() && defaultUsers.isEmpty())

@@ -44,7 +44,7 @@ int MessageBoxPrompter::ask(Icon icon, int buttons, const QString &text, const Q
 {
     if (buttons == NoButton)
         buttons = Ok;
-    QMessageBox box(boxIcon(icon), title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
+    QMessageBox box(boxIcon(icon), title.isEmpty() ? m_defaultTitle : title, text,
                     QMessageBox::NoButton, m_parent);
     for (const auto &[mine, theirs] : ButtonMap)
         if (buttons & mine)

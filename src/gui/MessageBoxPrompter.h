@@ -3,6 +3,7 @@
 #include "core/base/Prompter.h"
 
 #include <QPointer>
+#include <QString>
 
 class QWidget;
 
@@ -15,10 +16,13 @@ public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr);
 
     void setParentWidget(QWidget *parent) { m_parent = parent; }
+    // The title of a box asked without one: the application title.
+    void setDefaultTitle(const QString &title) { m_defaultTitle = title; }
     int ask(Icon icon, int buttons, const QString &text, const QString &title = {}) override;
 
 private:
     QPointer<QWidget> m_parent;
+    QString m_defaultTitle;
 };
 
 } // namespace taroba

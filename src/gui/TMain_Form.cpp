@@ -58,7 +58,7 @@ QString u(const char *text) { return QString::fromUtf8(text); }
 
 } // namespace
 
-TMain_Form::TMain_Form(TLanguage_Pack &pack, const QString &programFolder, ProfileIni &settings,
+TMain_Form::TMain_Form(TLanguage_Pack &pack, const ProgramFolder &programFolder, ProfileIni &settings,
                        Prompter &prompter, QWidget *parent)
     : QMainWindow(parent)
     , m_pack(pack)

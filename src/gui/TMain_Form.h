@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProgramFolder.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -50,14 +52,17 @@ public:
         std::function<void()> logout;
     };
 
-    TMain_Form(TLanguage_Pack &pack, const QString &programFolder, ProfileIni &settings, Prompter &prompter,
+    TMain_Form(TLanguage_Pack &pack, const ProgramFolder &programFolder, ProfileIni &settings, Prompter &prompter,
                QWidget *parent = nullptr);
     ~TMain_Form() override;
 
     Commands &commands() { return m_commands; }
     // The library's tables: set up at the first showing, retitled with every language. Not owned.
     void setTables(LibraryTableList *tables);
-    QString programFolder() const { return m_programFolder; }
+    // The writable program folder (ini/sys.ini, data/), ending with '/'.
+    QString programFolder() const { return m_programFolder.path(); }
+    // Both halves of the program folder: readOnlyFile() for packs and reference tables.
+    const ProgramFolder &programFiles() const { return m_programFolder; }
     InterfaceLanguage &language() { return *m_language; }
 
     // Pages: the tab sheets exist from the start with an empty layout; a page widget fills its sheet.
@@ -117,7 +122,7 @@ private:
     void runSlotCommand(const std::function<void(int)> &command, int slot);
 
     TLanguage_Pack &m_pack;
-    QString m_programFolder;
+    ProgramFolder m_programFolder;
     ProfileIni &m_settings;
     Prompter &m_prompter;
     std::unique_ptr<InterfaceLanguage> m_language;

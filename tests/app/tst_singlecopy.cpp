@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace taroba;
@@ -39,10 +40,15 @@ public:
 
     QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
 
-    QProcess *start(const QStringList &arguments = {})
+    // display: $DISPLAY of the copy (the offscreen platform shows nothing, but the copy keys on it).
+    QProcess *start(const QStringList &arguments = {}, const QString &display = QString())
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!display.isEmpty()) {
+            env.insert(QStringLiteral("DISPLAY"), display);
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         env.insert(QStringLiteral("TAROBA_LINK_SUFFIX"), m_suffix);
@@ -55,14 +61,15 @@ public:
     }
 
     // The running copy accepts connections (a connection without the message changes nothing).
-    static bool receiverReady()
+    static bool receiverReady() { return receiverReady(SingleCopy::receiverName()); }
+    static bool receiverReady(const QString &name)
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < StartTimeoutMs) {
             QLocalSocket socket;
             socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-            socket.connectToServer(SingleCopy::receiverName());
+            socket.connectToServer(name);
             if (socket.waitForConnected(500))
                 return true;
             QTest::qWait(50);
@@ -105,6 +112,9 @@ private Q_SLOTS:
     void laterCopyHandsItsLinkOver();
     void copiesStartedTogetherLeaveOneRunning_data();
     void copiesStartedTogetherLeaveOneRunning();
+    void receiverPerDisplay_data();
+    void receiverPerDisplay();
+    void copyOnAnotherDisplayRunsOnItsOwn();
 };
 
 void TestSingleCopy::linkText_data()
@@ -231,6 +241,91 @@ void TestSingleCopy::copiesStartedTogetherLeaveOneRunning()
             QCOMPARE(p->exitCode(), 0);
     }
     QCOMPARE(running, 1);
+}
+
+namespace {
+
+// Sets $DISPLAY and $WAYLAND_DISPLAY ("-" unsets) for the receiver name of this process.
+void setDisplay(const QByteArray &x, const QByteArray &wayland)
+{
+    if (x == "-")
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", x);
+    if (wayland == "-")
+        qunsetenv("WAYLAND_DISPLAY");
+    else
+        qputenv("WAYLAND_DISPLAY", wayland);
+}
+
+} // namespace
+
+void TestSingleCopy::receiverPerDisplay_data()
+{
+    QTest::addColumn<QByteArray>("x1");
+    QTest::addColumn<QByteArray>("wayland1");
+    QTest::addColumn<QByteArray>("x2");
+    QTest::addColumn<QByteArray>("wayland2");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("same X display") << QByteArray(":0") << QByteArray("-") << QByteArray(":0") << QByteArray("-") << true;
+    QTest::newRow("another screen of it") << QByteArray(":0") << QByteArray("-") << QByteArray(":0.1") << QByteArray("-") << true;
+    QTest::newRow("another X display") << QByteArray(":0") << QByteArray("-") << QByteArray(":1") << QByteArray("-") << false;
+    QTest::newRow("forwarded X") << QByteArray(":0") << QByteArray("-") << QByteArray("localhost:10.0") << QByteArray("-") << false;
+    QTest::newRow("same Wayland session") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland-0") << true;
+    QTest::newRow("another Wayland display") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland-1") << false;
+    QTest::newRow("Wayland beside plain X") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("-") << false;
+    QTest::newRow("no display at all") << QByteArray("-") << QByteArray("-") << QByteArray("-") << QByteArray("-") << true;
+}
+
+void TestSingleCopy::receiverPerDisplay()
+{
+    QFETCH(QByteArray, x1);
+    QFETCH(QByteArray, wayland1);
+    QFETCH(QByteArray, x2);
+    QFETCH(QByteArray, wayland2);
+    QFETCH(bool, same);
+    const QByteArray oldX = qgetenv("DISPLAY");
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
+    setDisplay(x1, wayland1);
+    const QString first = SingleCopy::receiverName();
+    setDisplay(x2, wayland2);
+    const QString second = SingleCopy::receiverName();
+    setDisplay(oldX.isEmpty() ? QByteArray("-") : oldX, oldWayland.isEmpty() ? QByteArray("-") : oldWayland);
+    QCOMPARE(first == second, same);
+    // Per user too.
+    QVERIFY(first.contains(QStringLiteral("_%1_").arg(::getuid())));
+}
+
+void TestSingleCopy::copyOnAnotherDisplayRunsOnItsOwn()
+{
+    Copies copies;
+    const QByteArray oldX = qgetenv("DISPLAY");
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
+    const auto receiverOn = [](const QByteArray &display) {
+        setDisplay(display, "-");
+        return SingleCopy::receiverName();
+    };
+    const QString onFirst = receiverOn(":91");
+    const QString onSecond = receiverOn(":92");
+    setDisplay(oldX.isEmpty() ? QByteArray("-") : oldX, oldWayland.isEmpty() ? QByteArray("-") : oldWayland);
+
+    QProcess *first = copies.start({}, QStringLiteral(":91"));
+    QVERIFY(Copies::receiverReady(onFirst));
+    // Another display: no hand-off, a receiver of its own.
+    QProcess *second = copies.start({}, QStringLiteral(":92"));
+    QVERIFY(Copies::receiverReady(onSecond));
+    QCOMPARE(second->state(), QProcess::Running);
+    // A later copy on the first display still hands over to the first copy, not to the second.
+    QVERIFY(QDir().mkpath(copies.path(QStringLiteral("lib"))));
+    const QString link = copies.path(QStringLiteral("lib/"));
+    QProcess *third = copies.start({link}, QStringLiteral(":91.0"));
+    QVERIFY(third->waitForFinished(StartTimeoutMs));
+    QCOMPARE(third->exitCode(), 0);
+    QByteArray output;
+    QVERIFY2(waitForOutput(first, "recev link Msg:" + link.toUtf8() + '\n', &output), output.constData());
+    QVERIFY(!second->readAllStandardError().contains("recev link Msg:"));
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(second->state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestSingleCopy)

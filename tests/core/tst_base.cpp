@@ -235,7 +235,7 @@ void TestBase::programFolderFromHomeOption()
 {
     QStringList args{QStringLiteral("TarobaMgr"), QStringLiteral("--home"), QStringLiteral("/tmp/x"),
                      QStringLiteral("link")};
-    QCOMPARE(ProgramFolder::resolve(&args), QStringLiteral("/tmp/x/"));
+    QCOMPARE(ProgramFolder::resolve(&args).path(), QStringLiteral("/tmp/x/"));
     QCOMPARE(args, (QStringList{QStringLiteral("TarobaMgr"), QStringLiteral("link")}));
 }
 

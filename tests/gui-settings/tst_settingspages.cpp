@@ -1,4 +1,4 @@
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/settings/HostSettings.h"
 #include "core/settings/VoiceScript.h"

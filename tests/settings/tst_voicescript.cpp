@@ -1,6 +1,6 @@
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/settings/VoiceScript.h"
 

@@ -59,14 +59,14 @@ QString TLanguage_Pack::packFileName(int id)
     }
 }
 
-QString TLanguage_Pack::packPath(const QString &programFolder, int id)
+QString TLanguage_Pack::packPath(const ProgramFolder &programFolder, int id)
 {
-    return findCaseBlind(programFolder, QStringLiteral("ini/") + packFileName(id));
+    return programFolder.readOnlyFile(QStringLiteral("ini/") + packFileName(id));
 }
 
-void TLanguage_Pack::SelectStartupLanguage(const QString &programFolder, Prompter *prompter)
+void TLanguage_Pack::SelectStartupLanguage(const ProgramFolder &programFolder, Prompter *prompter)
 {
-    const ProfileIni settings(findCaseBlind(programFolder, QStringLiteral("ini/sys.ini")));
+    const ProfileIni settings(programFolder.writableFile(QStringLiteral("ini/sys.ini")));
     languageId = settings.readInteger(QStringLiteral("Lang"), QStringLiteral("LangID"), 0);
     // Only Chinese and English are chosen here; the main window applies the user's last choice later.
     LoadLanguagePack(packPath(programFolder, languageId == 1 ? 1 : 0), prompter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/ProfileIni.h"
+#include "core/base/ProgramFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,12 +35,12 @@ public:
 
     // Pack file name for a language id: 0 Simplified Chinese, 1 English, 2 Traditional Chinese.
     static QString packFileName(int languageId);
-    // Path of the pack for languageId below the program folder, found case-blind.
-    static QString packPath(const QString &programFolder, int languageId);
+    // Path of the pack for languageId: a read-only file of the program folder, found case-blind.
+    static QString packPath(const ProgramFolder &programFolder, int languageId);
 
     // Start-up load: reads [Lang] "LangID" of ini/sys.ini (0 when missing or not a number), sets
     // languageId to it and loads Chinese for 0 and any other value, English for 1.
-    void SelectStartupLanguage(const QString &programFolder, Prompter *prompter = nullptr);
+    void SelectStartupLanguage(const ProgramFolder &programFolder, Prompter *prompter = nullptr);
 
     // Applies the leading-bar rule to a raw value.
     static QString stripLeadingBar(const QString &value);

@@ -5,9 +5,13 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/common/LibraryTableList.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace taroba {
 
-InterfaceLanguage::InterfaceLanguage(TLanguage_Pack &pack, const QString &programFolder, ProfileIni *settings,
+InterfaceLanguage::InterfaceLanguage(TLanguage_Pack &pack, const ProgramFolder &programFolder, ProfileIni *settings,
                                      Prompter *prompter)
     : m_pack(pack)
     , m_programFolder(programFolder)
@@ -17,6 +21,8 @@ InterfaceLanguage::InterfaceLanguage(TLanguage_Pack &pack, const QString &progra
     , m_tableMap(tableTextEntries())
 {
 }
+
+InterfaceLanguage::~InterfaceLanguage() = default;
 
 void InterfaceLanguage::addWindow(QWidget *window)
 {
@@ -50,6 +56,7 @@ void InterfaceLanguage::ApplyTableTexts()
 void InterfaceLanguage::ApplyLanguage(const QString &path, int id)
 {
     m_pack.LoadLanguagePack(path, m_prompter);
+    ApplyPlatformTexts(id);
     ApplyInterfaceTexts();
     ApplyTableTexts();
     m_pack.languageId = id;
@@ -73,6 +80,39 @@ void InterfaceLanguage::SwitchLanguage(int id)
     ApplyLanguage(TLanguage_Pack::packPath(m_programFolder, id), id);
     if (m_hooks.loadTemporaryLibrary)
         m_hooks.loadTemporaryLibrary();
+}
+
+QString InterfaceLanguage::platformTextsName(int id)
+{
+    switch (id) {
+    case 0:
+        return QStringLiteral("qtbase_zh_CN");
+    case 2:
+        return QStringLiteral("qtbase_zh_TW");
+    default:
+        return {};
+    }
+}
+
+void InterfaceLanguage::ApplyPlatformTexts(int id)
+{
+    if (m_platformTexts) {
+        QCoreApplication::removeTranslator(m_platformTexts.get());
+        m_platformTexts.reset();
+    }
+    const QString name = platformTextsName(id);
+    if (name.isEmpty())
+        return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(name, folder)) {
+        // Only the platform's buttons stay in English; every text of the program follows the pack.
+        qWarning("Qt's translation %s is not in %s (package qt6-translations-l10n); Qt's buttons stay in English",
+                 qPrintable(name), qPrintable(folder));
+        return;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    m_platformTexts = std::move(translator);
 }
 
 } // namespace taroba

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/ProgramFolder.h"
 #include "gui/textmap/TextMap.h"
 
 #include <QList>
@@ -8,6 +9,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class QTranslator;
 
 namespace taroba {
 
@@ -28,8 +32,9 @@ public:
         std::function<void()> loadTemporaryLibrary;    // and back again
     };
 
-    InterfaceLanguage(TLanguage_Pack &pack, const QString &programFolder, ProfileIni *settings = nullptr,
+    InterfaceLanguage(TLanguage_Pack &pack, const ProgramFolder &programFolder, ProfileIni *settings = nullptr,
                       Prompter *prompter = nullptr);
+    ~InterfaceLanguage();
 
     // Windows whose controls take texts (the main window, the login and music dialogs ...).
     void addWindow(QWidget *window);
@@ -46,13 +51,18 @@ public:
     // The language the user chose last ([Sys] "Lan": 0 Chinese, 1 English, anything else Traditional).
     void ChooseFirstLanguage();
     void SwitchLanguage(int id);
+    // Qt's own texts (Yes, No, OK, Cancel) in language id: Qt's translations for the two Chinese
+    // languages, Qt's built-in English for English. Part of every ApplyLanguage.
+    void ApplyPlatformTexts(int id);
+    // The name of Qt's translation for language id ("qtbase_zh_CN"); empty for English.
+    static QString platformTextsName(int id);
 
     // Controls named in the map that did not exist at the last application (for checks and tests).
     QStringList missingControls() const { return m_missing; }
 
 private:
     TLanguage_Pack &m_pack;
-    QString m_programFolder;
+    ProgramFolder m_programFolder;
     ProfileIni *m_settings;
     Prompter *m_prompter;
     QList<QPointer<QWidget>> m_windows;
@@ -61,6 +71,7 @@ private:
     TextMap m_interfaceMap;
     TextMap m_tableMap;
     QStringList m_missing;
+    std::unique_ptr<QTranslator> m_platformTexts;
 };
 
 } // namespace taroba
