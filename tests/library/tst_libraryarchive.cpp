@@ -210,14 +210,17 @@ void TestLibraryArchive::exportUpdatesAndKeepsOtherMembers()
 
 void TestLibraryArchive::importStartsFromACleanFolder()
 {
+    // Exported over an archive of a fuller library: its tables do not travel on with this one.
     const QStringList optional = {"OFC.csv", "hivr.cfg", "Pwd.csv", "RADR.csv", "Skip.csv"};
+    QVERIFY(zipcraft::write(path("out.tzip"), {{"skip.CSV", "old"}, {"readme.txt", "keep me"}}));
     writeLibrary(path("lib"), [](const QString &n) { return n; }, optional);
     QVERIFY(m_archive->exportLibrary(path("lib"), path("out.tzip")));
-    QCOMPARE(zipcraft::names(path("out.tzip")).size(), 5);
+    QCOMPARE(zipcraft::names(path("out.tzip")), QStringList({"readme.txt", "TP.csv", "Rtn.csv", "Srv.csv", "Fun.csv", "sys.cfg"}));
 
     writeLibrary(path("work"), [](const QString &n) { return n.toLower(); }, {}, "old");
     QVERIFY(m_archive->importLibrary(path("out.tzip"), path("work")));
     verifyLibrary(path("work"), optional);
+    QCOMPARE(m_archive->lastRefused(), QStringList("readme.txt"));
 }
 
 void TestLibraryArchive::temporaryLibraryKeepsTheTablesItDoesNotHold()

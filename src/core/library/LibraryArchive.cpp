@@ -234,6 +234,7 @@ bool LibraryArchive::pack(const QString &folder, const QList<Member> &members, c
     QList<Source> sources;
     QStringList names;
     for (const Member &member : members) {
+        names << member.name;
         if (!existsCaseBlind(folder, member.name)) {
             if (member.required)
                 return failWith(FileMissing, QDir(folder).filePath(member.name), {});
@@ -241,7 +242,6 @@ bool LibraryArchive::pack(const QString &folder, const QList<Member> &members, c
         }
         const QString path = findCaseBlind(folder, member.name);
         sources.append({QFileInfo(path).fileName(), path});
-        names << member.name;
     }
     if (sources.isEmpty())
         return failWith(FileMissing, folder, {});
@@ -293,7 +293,9 @@ bool LibraryArchive::pack(const QString &folder, const QList<Member> &members, c
         return failWith(textNumber, archivePath, why);
     };
 
-    // Members of the library in any letter case give way to the new files; others stay.
+    // Members of the library in any letter case give way to the new files, and a file the folder
+    // no longer holds leaves with its member: an older table never travels on with a newer
+    // library. Members of other names stay.
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);

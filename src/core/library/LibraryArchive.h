@@ -55,8 +55,10 @@ public:
     bool loadTemporaryLibrary(const QString &archivePath, const QString &folder);
 
     // The building blocks of the four operations above.
-    // Packs members of folder into archivePath. The archive is built in a copy beside it and moved
-    // into place only when complete, so a failure leaves the old archive as it was.
+    // Packs members of folder into archivePath. Members of the listed names already in the archive
+    // (any letter case) are dropped first, also where the folder lacks that file; members of other
+    // names are kept. The archive is built in a copy beside it and moved into place only when
+    // complete, so a failure leaves the old archive as it was.
     bool pack(const QString &folder, const QList<Member> &members, const QString &archivePath);
     // Unpacks the members named in fileSet (letter case aside) into folder under their own
     // spelling, replacing files of the same name in any letter case; cleanFirst also removes every
