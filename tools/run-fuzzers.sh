@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 JOBS="${FUZZ_JOBS:-2}"
-TARGETS=(wire_replies wire_requests host_settings)
+TARGETS=(wire_replies wire_requests host_settings archive_reader)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAROBA_BUILD_FUZZ=ON -DTAROBA_BUILD_TESTS=OFF -DTAROBA_BUILD_BENCH=OFF >/dev/null
