@@ -3,10 +3,12 @@
 #include "core/tables/ports/PortRecordCopy.h"
 #include "gui/ports/PortPage.h"
 #include "gui/ports/TForm_TPRecordPaste.h"
+#include "gui/table/NumberEdit.h"
 #include "gui/table/TableCellDelegate.h"
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -14,8 +16,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QScrollBar>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace taroba;
@@ -47,6 +50,10 @@ private Q_SLOTS:
     void typeFilterAndLoadedFile();
     void menuCommandsActOnCurrentAndSelectedRows();
     void batchDialogPresetsChecksAndFills();
+    void batchDialogRefusesWhatTheTableCannotTake_data();
+    void batchDialogRefusesWhatTheTableCannotTake();
+    void passwordsMaskedUntilShown();
+    void portNumbersStayInViewSideways();
 
 private:
     // Opens the editor of a cell the way a user does: make it current, press F2.
@@ -247,7 +254,7 @@ void TestPortPage::batchDialogPresetsChecksAndFills()
     page->findChild<QAction *>(QStringLiteral("TP_RecCopy_N1"))->trigger();
 
     TForm_TPRecordPaste *dialog = page->batchDialog();
-    auto spin = [dialog](const char *name) { return dialog->findChild<QSpinBox *>(QLatin1String(name)); };
+    auto spin = [dialog](const char *name) { return dialog->findChild<NumberEdit *>(QLatin1String(name)); };
     auto button = [dialog](const char *name) { return dialog->findChild<QPushButton *>(QLatin1String(name)); };
     auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("TeEdit_InitTelNos"));
     auto *fields = dialog->findChild<QListWidget *>(QStringLiteral("TeListView_Fields"));
@@ -255,8 +262,8 @@ void TestPortPage::batchDialogPresetsChecksAndFills()
     QTimer::singleShot(0, this, [&] {
         checked = true;
         QVERIFY(dialog->isVisible());
-        QCOMPARE(spin("TeSpinEdit_PortStart")->value(), 3);
-        QCOMPARE(spin("TeSpinEdit_PortEnd")->value(), 3);
+        QCOMPARE(spin("TeSpinEdit_PortStart")->text(), QStringLiteral("3"));
+        QCOMPARE(spin("TeSpinEdit_PortEnd")->text(), QStringLiteral("3"));
         QCOMPARE(number->text(), QStringLiteral("801"));
         QCOMPARE(fields->count(), 31);
         QCOMPARE(fields->item(0)->text(), header(3));
@@ -264,8 +271,8 @@ void TestPortPage::batchDialogPresetsChecksAndFills()
         button("TeButton3")->click(); // invert: nothing but type and number is copied
         QCOMPARE(fields->item(30)->checkState(), Qt::Unchecked);
 
-        spin("TeSpinEdit_PortStart")->setValue(10);
-        spin("TeSpinEdit_PortEnd")->setValue(12);
+        spin("TeSpinEdit_PortStart")->setText(QStringLiteral("10"));
+        spin("TeSpinEdit_PortEnd")->setText(QStringLiteral("12"));
         number->setText(QStringLiteral("80a"));
         button("Confirm_TeButton")->click();
         QVERIFY(dialog->isVisible()); // not a number: nothing written, the dialog stays
@@ -282,6 +289,105 @@ void TestPortPage::batchDialogPresetsChecksAndFills()
         QCOMPARE(f->cell(port, 2), QString::number(8991 + port));
         QCOMPARE(f->cell(port, 3), QString());
     }
+}
+
+void TestPortPage::batchDialogRefusesWhatTheTableCannotTake_data()
+{
+    QTest::addColumn<QString>("lastPort");
+    QTest::addColumn<QString>("firstNumber");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("end port above 1024") << "2000" << "9001" << "s887" << "TeSpinEdit_PortEnd";
+    QTest::newRow("empty first number") << "12" << "" << "s886" << "TeEdit_InitTelNos";
+}
+
+void TestPortPage::batchDialogRefusesWhatTheTableCannotTake()
+{
+    QFETCH(QString, lastPort);
+    QFETCH(QString, firstNumber);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    f->pickType(3, 1);
+    view->setCurrentCell(3, 2);
+    page->findChild<QAction *>(QStringLiteral("TP_RecCopy_N1"))->trigger();
+    TForm_TPRecordPaste *dialog = page->batchDialog();
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        checked = true;
+        const auto close = qScopeGuard([dialog] { dialog->reject(); }); // also when a check fails
+        auto *end = dialog->findChild<NumberEdit *>(QStringLiteral("TeSpinEdit_PortEnd"));
+        auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("TeEdit_InitTelNos"));
+        // Typed as a user does: every digit stays in the box and reaches the table's check.
+        end->setFocus();
+        end->selectAll();
+        QTest::keyClicks(end, lastPort);
+        QCOMPARE(end->text(), lastPort);
+        number->clear();
+        QTest::keyClicks(number, firstNumber);
+        dialog->findChild<QPushButton *>(QStringLiteral("Confirm_TeButton"))->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(f->prompter.texts(), QStringList{message});
+        QCOMPARE(dialog->focusWidget()->objectName(), focused);
+    });
+    page->findChild<QAction *>(QStringLiteral("TP_RecVAutoNum_N9"))->trigger();
+    QVERIFY(checked);
+    for (int port = 4; port <= 12; ++port)
+        QCOMPARE(f->grid().cell(port, 1), QString());
+}
+
+void TestPortPage::passwordsMaskedUntilShown()
+{
+    const int column = f->col(9); // the port's password
+    f->pickType(5, 1);
+    f->setCell(5, 9, QStringLiteral("1234"));
+    const QModelIndex cell = view->indexOfCell(5, column);
+    const QString masked(4, QChar(0x25CF));
+    QCOMPARE(cell.data().toString(), masked);
+    QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), masked);
+    QCheckBox *show = page->showPasswords();
+    QCOMPARE(show->objectName(), QStringLiteral("ShowPasswords_TeCheckBox"));
+    QVERIFY(!show->isChecked());
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(cell.data().toString(), QStringLiteral("1234"));
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(cell.data().toString(), masked);
+
+    // The editor shows what is typed; the grid masks it again once stored.
+    auto *line = qobject_cast<QLineEdit *>(openEditor(5, column));
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("1234"));
+    QCOMPARE(line->echoMode(), QLineEdit::Normal);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("9876"));
+    QCOMPARE(line->displayText(), QStringLiteral("9876"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_COMPARE(f->cell(5, 9), QStringLiteral("9876"));
+    QCOMPARE(cell.data().toString(), masked);
+}
+
+void TestPortPage::portNumbersStayInViewSideways()
+{
+    f->pickType(7, 1);
+    view->setFocus();
+    view->setCurrentCell(7, 2);
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(view->currentCellColumn(), 33);
+    QVERIFY(view->horizontalScrollBar()->value() > 0);
+    QTableView *fixed = view->frozenView();
+    QVERIFY(fixed->isVisible());
+    const QRect number = fixed->visualRect(view->indexOfCell(7, 0));
+    QVERIFY(fixed->viewport()->rect().contains(number.center()));
+    QCOMPARE(fixed->model()->data(view->indexOfCell(7, 0)).toString(), QStringLiteral("7"));
+    // A refused number typed far right keeps the old value and the port column stays.
+    auto *line = qobject_cast<QLineEdit *>(openEditor(7, f->col(19)));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("300"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_COMPARE(f->prompter.texts().size(), 1);
+    QVERIFY(f->prompter.texts().at(0).startsWith(QLatin1String("s478")));
+    QCOMPARE(f->cell(7, 19), QStringLiteral("1"));
+    QVERIFY(fixed->isVisible());
 }
 
 QTEST_MAIN(TestPortPage)

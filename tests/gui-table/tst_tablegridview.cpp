@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -32,7 +33,10 @@ public:
         m_grid.setRules(this);
     }
 
-    bool mayEdit(int row, int column) const override { return column > 0 && !(row == 3 && column == 3); }
+    bool mayEdit(int row, int column) const override
+    {
+        return (column > 0 || fixedEditable) && !(row == 3 && column == 3);
+    }
     void editStarting(int row, int column) override { asked << QPoint(column, row); }
     CellEditor editorFor(int row, int column) const override
     {
@@ -79,6 +83,7 @@ public:
     StringGrid m_grid;
     RecordingPrompter prompter;
     std::function<void()> duringMessage; // what a modal message box would do to focus
+    bool fixedEditable = false;
     mutable QList<QPoint> asked;
     QStringList validated;
     QList<QPoint> commits;
@@ -144,6 +149,10 @@ private Q_SLOTS:
     void selectedRowsAreAllRowsIndexes();
     void cellsArePaintedInTheirColour_data();
     void cellsArePaintedInTheirColour();
+    void fixedColumnStaysInView();
+    void fixedColumnEditsThroughTheRules();
+    void columnsFitTitleAndContent();
+    void setAndDraggedWidthsAreKept();
 
 private:
     std::unique_ptr<FakeRules> rules;
@@ -386,6 +395,142 @@ void TestTableGridView::cellsArePaintedInTheirColour()
     const QRect rect = view->visualRect(view->indexOfCell(row, column));
     const QImage image = view->viewport()->grab().toImage();
     QCOMPARE(image.pixelColor(rect.right() - 3, rect.center().y()).rgb(), expected.rgb());
+}
+
+void TestTableGridView::fixedColumnStaysInView()
+{
+    StringGrid wide(40, 20);
+    QStringList titles;
+    for (int c = 0; c < 20; ++c)
+        titles << QStringLiteral("Column %1").arg(c);
+    wide.setTitles(titles);
+    for (int r = 1; r < 40; ++r)
+        wide.setCell(r, 0, QString::number(r));
+    wide.setColumnHidden(3, true);
+    TableGridView v;
+    v.setGrid(&wide);
+    v.resize(400, 200);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.setFocus();
+    QTableView *fixed = v.frozenView();
+    QVERIFY(fixed->isVisible());
+    QVERIFY(fixed->isRowHidden(0)); // the title row is the header here too
+    QVERIFY(!fixed->isColumnHidden(0));
+    for (int c = 1; c < 20; ++c)
+        QVERIFY(fixed->isColumnHidden(c));
+    QCOMPARE(fixed->geometry().left(), v.viewport()->geometry().left());
+    QCOMPARE(fixed->width(), v.columnWidth(0));
+    QCOMPARE(fixed->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Column 0"));
+
+    // End scrolls to the last column; the port numbers stay in view beside it, row by row.
+    v.setCurrentCell(5, 1);
+    QTest::keyClick(&v, Qt::Key_End);
+    QCOMPARE(v.currentCellColumn(), 19);
+    QVERIFY(v.horizontalScrollBar()->value() > 0);
+    const QRect number = fixed->visualRect(v.indexOfCell(5, 0));
+    QVERIFY(fixed->viewport()->rect().contains(number.center()));
+    QCOMPARE(number.top(), v.visualRect(v.indexOfCell(5, 19)).top());
+    // Back to the left: no current cell ever hides under the fixed column.
+    while (v.currentCellColumn() > 1) {
+        QTest::keyClick(&v, Qt::Key_Left);
+        QVERIFY2(v.visualRect(v.currentIndex()).left() >= fixed->width(), qPrintable(QString::number(v.currentCellColumn())));
+    }
+    const int sideways = v.horizontalScrollBar()->value();
+    QTest::keyClick(&v, Qt::Key_Left);
+    QCOMPARE(v.currentCellColumn(), 0);
+    QCOMPARE(v.horizontalScrollBar()->value(), sideways);
+    QVERIFY(fixed->selectionModel()->isSelected(v.indexOfCell(5, 0))); // one selection for both
+
+    // Down the rows: both views scroll together.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&v, Qt::Key_PageDown);
+    QVERIFY(v.verticalScrollBar()->value() > 0);
+    QCOMPARE(fixed->verticalScrollBar()->value(), v.verticalScrollBar()->value());
+    const int row = v.currentCellRow();
+    QCOMPARE(fixed->visualRect(v.indexOfCell(row, 0)).top(), v.visualRect(v.indexOfCell(row, 1)).top());
+
+    // A hidden fixed column is hidden here too.
+    wide.setColumnHidden(0, true);
+    QVERIFY(!fixed->isVisible());
+    wide.setColumnHidden(0, false);
+    QVERIFY(fixed->isVisible());
+}
+
+void TestTableGridView::fixedColumnEditsThroughTheRules()
+{
+    // A table whose fixed column may be edited: the editor opens where the column is seen.
+    rules->fixedEditable = true;
+    view->setFocus();
+    view->setCurrentCell(2, 0);
+    QTest::keyClick(view.get(), Qt::Key_F2);
+    QVERIFY(view->isEditing());
+    QVERIFY(rules->asked.contains(QPoint(0, 2)));
+    auto *line = view->frozenView()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(line && line->isVisible());
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("bad"));
+    submit(line);
+    QCOMPARE(rules->m_grid.cell(2, 0), QStringLiteral("2"));
+    QCOMPARE(rules->prompter.texts(), QStringList{QStringLiteral("refused bad")});
+    QTRY_VERIFY(!view->isEditing());
+
+    // Typing on the current fixed cell starts its editor with that key; Tab moves on to column 1.
+    view->setFocus();
+    QTest::keyClicks(view.get(), QStringLiteral("7"));
+    QVERIFY(view->isEditing());
+    line = view->frozenView()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_Tab);
+    QTRY_COMPARE(rules->m_grid.cell(2, 0), QStringLiteral("7"));
+    QCOMPARE(view->currentCellColumn(), 1);
+    QCOMPARE(view->currentCellRow(), 2);
+}
+
+void TestTableGridView::columnsFitTitleAndContent()
+{
+    const QString title = QStringLiteral("A rather long title of a column");
+    rules->m_grid.setCell(0, 3, title);
+    QVERIFY(view->columnWidth(3) > view->horizontalHeader()->fontMetrics().horizontalAdvance(title));
+    const QString text = QStringLiteral("123456789012345678");
+    rules->m_grid.setCell(1, 2, text);
+    QTRY_VERIFY(view->columnWidth(2) > view->fontMetrics().horizontalAdvance(text));
+    QVERIFY(!rules->m_grid.hasColumnWidth(2)); // fitted, not set: a later load fits it anew
+
+    // A load fits the columns to what it brought.
+    QList<QStringList> rows = rules->m_grid.allRows();
+    rows[1][2] = QStringLiteral("1");
+    rows[0][3] = QStringLiteral("Name");
+    rules->m_grid.setAllRows(rows);
+    QVERIFY(view->columnWidth(2) < view->fontMetrics().horizontalAdvance(text));
+    QVERIFY(view->columnWidth(3) < view->horizontalHeader()->fontMetrics().horizontalAdvance(title));
+}
+
+void TestTableGridView::setAndDraggedWidthsAreKept()
+{
+    StringGrid &grid = rules->m_grid;
+    // A width the table sets is kept, whatever the content; a title too long for it wraps.
+    grid.setColumnWidth(1, 30);
+    grid.setCell(0, 1, QStringLiteral("Kind of the entry"));
+    view->applyColumnWidths();
+    QCOMPARE(view->columnWidth(1), 30);
+    grid.setCell(1, 1, QStringLiteral("a long list entry"));
+    QCoreApplication::processEvents(); // the deferred fitting of changed cells
+    QCOMPARE(view->columnWidth(1), 30);
+    QVERIFY(view->horizontalHeader()->height() > view->horizontalHeader()->fontMetrics().lineSpacing() * 2);
+
+    // A width the user drags survives a reset of the grid.
+    view->horizontalHeader()->resizeSection(3, 222);
+    QCOMPARE(grid.columnWidth(3), 222);
+    grid.setFilter(1, QStringLiteral("A"));
+    grid.setFilterActive(true);
+    QCOMPARE(view->columnWidth(3), 222);
+
+    // The fixed column is dragged on the header of the view over it.
+    view->frozenView()->horizontalHeader()->resizeSection(0, 90);
+    QCOMPARE(view->columnWidth(0), 90);
+    QCOMPARE(grid.columnWidth(0), 90);
+    QCOMPARE(view->frozenView()->width(), 90);
 }
 
 QTEST_MAIN(TestTableGridView)

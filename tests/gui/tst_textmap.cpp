@@ -209,7 +209,7 @@ void TestTextMap::everyTextNumberUsedIsInTheShippedPacks()
     QVERIFY(used.contains(781));
     QVERIFY(used.contains(77));
     for (auto n = used.cbegin(); n != used.cend(); ++n)
-        QVERIFY2(n.key() >= 2 && n.key() <= 866, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
+        QVERIFY2(n.key() >= 2 && n.key() <= 1000, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
 
     int packsSeen = 0;
     for (int id = 0; id <= 2; ++id) {

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void batchFill_data();
     void batchFill();
     void batchFillFieldsAndDialog();
+    void batchDialogTexts_data();
+    void batchDialogTexts();
 };
 
 namespace {
@@ -226,6 +228,52 @@ void TestPortCopy::batchFillFieldsAndDialog()
     QCOMPARE(f.grid().cell(20, 1), f.typeName(1));
     QVERIFY(f.table->isLocked(20, f.col(22)));
     QCOMPARE(f.cell(2, 2), QStringLiteral("801"));
+}
+
+void TestPortCopy::batchDialogTexts_data()
+{
+    using Field = BatchTextsCheck::Field;
+    QTest::addColumn<QStringList>("texts"); // first port, last port, first number, increment
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("whole range") << QStringList{"1", "1024", "8001", "1024"} << int(Field::None) << QString();
+    QTest::newRow("spaces around") << QStringList{" 3", "4 ", " 801 ", "2"} << int(Field::None) << QString();
+    // A typed port beyond the table is refused, not cut to another range.
+    QTest::newRow("end port above 1024") << QStringList{"1", "1025", "8001", "1"} << int(Field::LastPort) << "s887";
+    QTest::newRow("end port 2000") << QStringList{"10", "2000", "8001", "1"} << int(Field::LastPort) << "s887";
+    QTest::newRow("first port 0") << QStringList{"0", "5", "8001", "1"} << int(Field::FirstPort) << "s887";
+    QTest::newRow("empty first port") << QStringList{"", "5", "8001", "1"} << int(Field::FirstPort) << "s887";
+    QTest::newRow("empty first number") << QStringList{"1", "5", "", "1"} << int(Field::FirstNumber) << "s886";
+    QTest::newRow("letters in number") << QStringList{"1", "5", "80a", "1"} << int(Field::FirstNumber) << "s886";
+    // Telephone numbers begin with a digit: a sign would write numbers the port rules refuse.
+    QTest::newRow("negative number") << QStringList{"1", "5", "-80", "1"} << int(Field::FirstNumber) << "s886";
+    QTest::newRow("number too long") << QStringList{"1", "5", "1234567890123456789", "1"} << int(Field::FirstNumber)
+                                     << "s886";
+    QTest::newRow("increment 0") << QStringList{"1", "5", "8001", "0"} << int(Field::Increment) << "s888";
+    QTest::newRow("increment 1025") << QStringList{"1", "5", "8001", "1025"} << int(Field::Increment) << "s888";
+}
+
+void TestPortCopy::batchDialogTexts()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    PortFixture f;
+    PortRecordCopy copy(*f.table);
+    BatchFillParameters p;
+    p.firstPort = 7;
+    const BatchTextsCheck check = copy.readBatchTexts({texts[0], texts[1], texts[2], texts[3]}, &p);
+    QCOMPARE(int(check.field), field);
+    QCOMPARE(check.message, message);
+    QVERIFY(f.prompter.messages.isEmpty()); // the dialog shows the message, not the table
+    if (check.ok()) {
+        QCOMPARE(p.firstPort, texts[0].trimmed().toInt());
+        QCOMPARE(p.lastPort, texts[1].trimmed().toInt());
+        QCOMPARE(p.firstNumber, texts[2].trimmed().toLongLong());
+        QCOMPARE(p.increment, texts[3].trimmed().toInt());
+    } else {
+        QCOMPARE(p.firstPort, 7); // untouched
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPortCopy)

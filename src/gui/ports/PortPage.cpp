@@ -6,6 +6,7 @@
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,6 +45,12 @@ PortPage::PortPage(PortTable &table, QWidget *parent)
     m_typeFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_filterLabel->setBuddy(m_typeFilter);
 
+    // Passwords stay masked in the grid unless the user asks to see them; an open editor always
+    // shows the text being typed.
+    m_showPasswords = new QCheckBox(u("显示密码"), this);
+    m_showPasswords->setObjectName(QStringLiteral("ShowPasswords_TeCheckBox"));
+    m_showPasswords->setChecked(m_table.grid().maskShown());
+
     m_infoBox = new QGroupBox(u("当前端口信息"), this);
     m_infoBox->setObjectName(QStringLiteral("TeEffectGroupBox1"));
     auto *infoLayout = new QHBoxLayout(m_infoBox);
@@ -63,6 +70,7 @@ PortPage::PortPage(PortTable &table, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addWidget(m_filterLabel);
     top->addWidget(m_typeFilter);
+    top->addWidget(m_showPasswords);
     top->addWidget(m_infoBox, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -73,6 +81,7 @@ PortPage::PortPage(PortTable &table, QWidget *parent)
 
     connect(m_typeFilter, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &PortPage::portType_TeSComboBoxChange);
+    connect(m_showPasswords, &QCheckBox::toggled, this, [this](bool shown) { m_table.grid().setMaskShown(shown); });
     connect(&m_table, &PortTable::typeFilterIndexChanged, this, &PortPage::refreshTypeFilter);
     connect(&m_table, &PortTable::currentPortInfoChanged, this, &PortPage::showPortInfo);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {

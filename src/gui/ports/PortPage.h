@@ -5,6 +5,7 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -35,6 +36,7 @@ public:
     PortRecordCopy &recordCopy() const { return *m_copy; }
     TableGridView *grid() const { return m_grid; }
     QComboBox *typeFilter() const { return m_typeFilter; }
+    QCheckBox *showPasswords() const { return m_showPasswords; }
     QMenu *gridMenu() const { return m_menu; }
     TForm_TPRecordPaste *batchDialog() const { return m_batchDialog; }
 
@@ -56,6 +58,7 @@ private:
     TableGridView *m_grid = nullptr;
     QLabel *m_filterLabel = nullptr;
     QComboBox *m_typeFilter = nullptr;
+    QCheckBox *m_showPasswords = nullptr;
     QGroupBox *m_infoBox = nullptr;
     QList<QLabel *> m_infoLabels;
     QMenu *m_menu = nullptr;

@@ -3,6 +3,7 @@
 #include "core/base/Prompter.h"
 #include "core/tables/ports/PortCatalogue.h"
 #include "core/tables/ports/PortRecordCopy.h"
+#include "gui/table/NumberEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,12 +24,11 @@ namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QSpinBox *makeSpin(const char *name, int minimum, int maximum, int value, QWidget *parent)
+NumberEdit *makeSpin(const char *name, int minimum, int maximum, int value, QWidget *parent)
 {
-    auto *spin = new QSpinBox(parent);
+    auto *spin = new NumberEdit(minimum, maximum, parent);
     spin->setObjectName(QLatin1String(name));
-    spin->setRange(minimum, maximum);
-    spin->setValue(value);
+    spin->setText(QString::number(value));
     return spin;
 }
 
@@ -123,8 +122,8 @@ TForm_TPRecordPaste::TForm_TPRecordPaste(PortRecordCopy &copy, Prompter &prompte
 
 void TForm_TPRecordPaste::preset(const BatchDialogPresets &presets)
 {
-    m_portStart->setValue(presets.firstPort);
-    m_portEnd->setValue(presets.lastPort);
+    m_portStart->setText(QString::number(presets.firstPort));
+    m_portEnd->setText(QString::number(presets.lastPort));
     m_initTelNo->setText(presets.firstNumber);
 }
 
@@ -160,7 +159,7 @@ void TForm_TPRecordPaste::invertFields()
     }
 }
 
-bool TForm_TPRecordPaste::readParameters(BatchFillParameters *parameters, QString *badText) const
+BatchTextsCheck TForm_TPRecordPaste::readParameters(BatchFillParameters *parameters) const
 {
     BatchFillParameters p;
     for (int i = 0; i < m_fields->count(); ++i) {
@@ -169,30 +168,41 @@ bool TForm_TPRecordPaste::readParameters(BatchFillParameters *parameters, QStrin
         if (column >= 0 && column < p.copyColumn.size())
             p.copyColumn[column] = item->checkState() == Qt::Checked;
     }
-    const QString number = m_initTelNo->text();
-    if (!BatchFillParameters::readNumber(number, &p.firstNumber)) {
-        if (badText)
-            *badText = number;
-        return false;
-    }
-    p.increment = m_addValue->value();
-    p.lastPort = m_portEnd->value();
-    p.firstPort = m_portStart->value();
+    const BatchTextsCheck check =
+        m_copy.readBatchTexts({m_portStart->text(), m_portEnd->text(), m_initTelNo->text(), m_addValue->text()}, &p);
+    if (!check.ok())
+        return check;
     p.policy = m_pause->isChecked() ? BatchFillParameters::DuplicatePolicy::Pause
                                     : BatchFillParameters::DuplicatePolicy::Skip;
     p.autoNumber = m_autoNumber->isChecked();
     *parameters = p;
-    return true;
+    return check;
 }
 
 void TForm_TPRecordPaste::Confirm_TeButtonClick()
 {
     BatchFillParameters parameters;
-    QString badText;
-    if (!readParameters(&parameters, &badText)) {
-        // Nothing is written and the dialog stays open for a correction.
-        m_prompter.error(QStringLiteral("'%1' is not a valid integer value").arg(badText));
-        m_initTelNo->setFocus();
+    const BatchTextsCheck check = readParameters(&parameters);
+    if (!check.ok()) {
+        // Nothing is written and the dialog stays open for a correction of the refused setting.
+        m_prompter.error(check.message);
+        QLineEdit *field = m_initTelNo;
+        switch (check.field) {
+        case BatchTextsCheck::Field::FirstPort:
+            field = m_portStart;
+            break;
+        case BatchTextsCheck::Field::LastPort:
+            field = m_portEnd;
+            break;
+        case BatchTextsCheck::Field::Increment:
+            field = m_addValue;
+            break;
+        case BatchTextsCheck::Field::FirstNumber:
+        case BatchTextsCheck::Field::None:
+            break;
+        }
+        field->setFocus();
+        field->selectAll();
         return;
     }
     m_copy.Confirm_TeButtonClick(parameters);

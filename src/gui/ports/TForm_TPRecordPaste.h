@@ -6,14 +6,15 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
-class QSpinBox;
 
 namespace taroba {
 
+class NumberEdit;
 class PortRecordCopy;
 class Prompter;
 struct BatchDialogPresets;
 struct BatchFillParameters;
+struct BatchTextsCheck;
 
 // The batch paste dialog: pastes the copied port record over a range of ports while numbering
 // their telephone numbers. Its texts are the same in every language. It is made once and reused,
@@ -29,8 +30,8 @@ public:
     void preset(const BatchDialogPresets &presets);
     // Fills the field list: one ticked entry per grid column from 3 on, captioned with its title.
     void rebuildFieldList();
-    // Reads the controls; false (and *badText the offending text) when a number does not convert.
-    bool readParameters(BatchFillParameters *parameters, QString *badText) const;
+    // Reads the controls; the check names the setting the table refused and its message.
+    BatchTextsCheck readParameters(BatchFillParameters *parameters) const;
 
 public Q_SLOTS:
     void Confirm_TeButtonClick();
@@ -43,10 +44,12 @@ protected:
 private:
     PortRecordCopy &m_copy;
     Prompter &m_prompter;
-    QSpinBox *m_portStart = nullptr;
-    QSpinBox *m_portEnd = nullptr;
+    // Number boxes that keep every digit typed: a port of 2000 reaches the table's check and is
+    // refused with its message instead of being cut to another range while typing.
+    NumberEdit *m_portStart = nullptr;
+    NumberEdit *m_portEnd = nullptr;
     QLineEdit *m_initTelNo = nullptr;
-    QSpinBox *m_addValue = nullptr;
+    NumberEdit *m_addValue = nullptr;
     QRadioButton *m_skip = nullptr;
     QRadioButton *m_pause = nullptr;
     QCheckBox *m_autoNumber = nullptr;

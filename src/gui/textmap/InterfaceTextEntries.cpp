@@ -84,6 +84,7 @@ QList<TextMapEntry> interfaceTextEntries()
         // Port page and its grid menu (the batch item keeps its fixed text in every language).
         {TextNo(3), MainWindow, "TeScrollingLabel1", Caption},
         {TextNo(4), MainWindow, "TeEffectGroupBox1", Caption},
+        {TextNo(885), MainWindow, "ShowPasswords_TeCheckBox", Caption},
         {TextNo(89), MainWindow, "TP_RecCopy_N1", Caption},
         {TextNo(90), MainWindow, "TP_RecV_N2", Caption},
         {TextNo(91), MainWindow, "N4", Caption},

@@ -30,7 +30,7 @@ void StringGrid::setSize(int rows, int columns)
     m_rows.resize(rows);
     for (QStringList &r : m_rows)
         r.resize(columns);
-    m_widths.resize(columns, 64);
+    m_widths.resize(columns, 0);
     rebuildDisplayed();
     endResetModel();
 }
@@ -213,12 +213,16 @@ void StringGrid::setTitles(const QStringList &titles)
     setRowCells(0, titles);
 }
 
-int StringGrid::columnWidth(int column) const { return m_widths.value(column, 64); }
+int StringGrid::columnWidth(int column) const
+{
+    const int width = m_widths.value(column, 0);
+    return width > 0 ? width : 64;
+}
 
 void StringGrid::setColumnWidth(int column, int width)
 {
     if (column >= 0 && column < m_widths.size())
-        m_widths[column] = width;
+        m_widths[column] = std::max(width, 0);
 }
 
 void StringGrid::setFilter(int column, const QString &condition)
@@ -299,7 +303,7 @@ void StringGrid::setAllRows(QList<QStringList> rows)
     m_columns = columns;
     for (QStringList &r : m_rows)
         r.resize(columns);
-    m_widths.resize(columns, 64);
+    m_widths.resize(columns, 0);
     rebuildDisplayed();
     endResetModel();
     markModified();

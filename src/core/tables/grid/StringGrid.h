@@ -61,8 +61,11 @@ public:
     // Title row and column widths.
     QStringList titles() const { return rowCells(0); }
     void setTitles(const QStringList &titles);
-    int columnWidth(int column) const;
-    void setColumnWidth(int column, int width);
+    int columnWidth(int column) const; // 64 where no width was set
+    void setColumnWidth(int column, int width); // 0: none set
+    // Whether the table or the user set this column's width; views fit the other columns to their
+    // content and title.
+    bool hasColumnWidth(int column) const { return m_widths.value(column, 0) > 0; }
 
     // Filter.
     void setFilter(int column, const QString &condition);

@@ -84,6 +84,41 @@ BatchDialogPresets PortRecordCopy::TP_RecVAutoNum_N9Click(int row) const
     return presets;
 }
 
+BatchTextsCheck PortRecordCopy::readBatchTexts(const BatchDialogTexts &texts, BatchFillParameters *parameters) const
+{
+    using Field = BatchTextsCheck::Field;
+    BatchTextsCheck check;
+    auto refuse = [&](Field field, int text) {
+        check.field = field;
+        check.message = m_table.pack().text(text);
+        return check;
+    };
+    qint64 firstPort = 0;
+    qint64 lastPort = 0;
+    qint64 increment = 0;
+    qint64 firstNumber = 0;
+    // A spin control holds only 1 to 1024, but a typed text reaches here whole: a port beyond the
+    // table must not silently become another range.
+    auto readPort = [](const QString &text, qint64 *port) {
+        return readDecimal(text.trimmed(), port) && *port >= 1 && *port <= PortCount;
+    };
+    if (!readPort(texts.firstPort, &firstPort))
+        return refuse(Field::FirstPort, 887);
+    if (!readPort(texts.lastPort, &lastPort))
+        return refuse(Field::LastPort, 887);
+    // Numbers are written as telephone numbers, which begin with a digit: no sign.
+    const QString number = texts.firstNumber.trimmed();
+    if (number.isEmpty() || !CellChecks::onlyDigits(number) || !readDecimal(number, &firstNumber))
+        return refuse(Field::FirstNumber, 886);
+    if (!readDecimal(texts.increment.trimmed(), &increment) || increment < 1 || increment > PortCount)
+        return refuse(Field::Increment, 888);
+    parameters->firstPort = static_cast<int>(firstPort);
+    parameters->lastPort = static_cast<int>(lastPort);
+    parameters->firstNumber = firstNumber;
+    parameters->increment = static_cast<int>(increment);
+    return check;
+}
+
 QList<BatchFieldEntry> PortRecordCopy::batchFieldEntries() const
 {
     QList<BatchFieldEntry> entries;

@@ -44,6 +44,25 @@ struct BatchFillResult
     QString conflictNumber;
 };
 
+// The batch dialog's settings as the user typed them.
+struct BatchDialogTexts
+{
+    QString firstPort;
+    QString lastPort;
+    QString firstNumber;
+    QString increment;
+};
+
+// Which setting of the batch dialog a check refused, and the message that says why.
+struct BatchTextsCheck
+{
+    enum class Field { None, FirstPort, LastPort, FirstNumber, Increment };
+    Field field = Field::None;
+    QString message; // the pack's text, empty when nothing was refused
+
+    bool ok() const { return field == Field::None; }
+};
+
 // Presets of the batch dialog for the current port.
 struct BatchDialogPresets
 {
@@ -78,6 +97,11 @@ public:
     bool N4Click(const QList<int> &rows);
 
     BatchDialogPresets TP_RecVAutoNum_N9Click(int row) const;
+    // Reads the dialog's texts into the ports, the first number and the increment of *parameters.
+    // Ports and increment are whole numbers from 1 to 1024, the first number a whole number of
+    // digits; an empty or other text is refused with the pack's message and *parameters is left
+    // as it was. Nothing is shown: the dialog shows the message.
+    BatchTextsCheck readBatchTexts(const BatchDialogTexts &texts, BatchFillParameters *parameters) const;
     QList<BatchFieldEntry> batchFieldEntries() const;
     BatchFillResult Confirm_TeButtonClick(const BatchFillParameters &parameters);
 

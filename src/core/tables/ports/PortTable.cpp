@@ -99,6 +99,10 @@ void PortTable::TPinit_ButtonClick()
             m_idOfColumn[static_cast<size_t>(column)] = id;
     }
 
+    // The port's password (id 9) is shown masked; the page may show it on request.
+    for (int column = 0; column < ColumnCount; ++column)
+        m_grid.setColumnMasked(column, column == columnOf(9));
+
     m_filterIndex = 0;
     Q_EMIT typeFilterIndexChanged(0);
     m_grid.setColumnWidth(kTypeColumn, 100);
