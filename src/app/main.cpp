@@ -1,3 +1,4 @@
+#include "app/LibraryCommands.h"
 #include "app/SingleCopy.h"
 #include "app/TForm_DDEServer.h"
 #include "core/base/FileLookup.h"
@@ -5,7 +6,9 @@
 #include "core/base/ProgramFolder.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
-#include "core/tables/common/LibraryTableList.h"
+#include "core/library/LibraryArchive.h"
+#include "core/library/LibrarySet.h"
+#include "core/library/TManage_DataLib.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortTable.h"
 #include "devicelink/mtc.h"
@@ -13,6 +16,8 @@
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
 #include "gui/ports/PortPage.h"
+#include "gui/settings/HostSettingsPage.h"
+#include "gui/settings/VoiceScriptPage.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
 #include <QApplication>
@@ -71,23 +76,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "TarobaMgr: %s\n", qPrintable(seedError));
         prompter.warn(pack.text(970) + QStringLiteral("\n\n") + seedError);
     }
-    PortNameTables nameTables;
-    nameTables.FillNameTables(pack);
 
     // The objects the windows use outlive them: declared first, they are destroyed last.
     mtc mtc1;
     mtc1.setObjectName(QStringLiteral("mtc1"));
     mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
-    PortTable portTable(pack, nameTables, prompter);
-    // The tables of a library, in the order of its file set.
-    LibraryTableList tables;
-    tables.append(&portTable);
+    // Every table of a library, in the order of its file set.
+    LibrarySet library(pack, prompter, programFiles);
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFiles, settings, prompter);
     prompter.setParentWidget(&mainForm);
     mainForm.setCommandLineLink(link);
-    mainForm.setTables(&tables);
+    mainForm.setTables(&library.tables());
 
     // The device-link control of the main window.
     QObject::connect(&mtc1, &mtc::notice, &mainForm,
@@ -95,28 +96,23 @@ int main(int argc, char *argv[])
     mainForm.commands().logout = [&mtc1] { mtc1.logout(); };
 
     // One page per table, placed on its sheet by name.
-    auto *portPage = new PortPage(portTable);
-    mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
-    // Until the whole library opens from a folder, a folder opens its port table.
-    mainForm.commands().openFolderLibrary = [&mainForm, portPage, &prompter, &pack](const QString &folder) {
-        if (!existsCaseBlind(folder, QStringLiteral("TP.csv"))) {
-            prompter.error(pack.text(577));
-            return false;
-        }
-        if (!portPage->loadFile(findCaseBlind(folder, QStringLiteral("TP.csv"))))
-            return false;
-        mainForm.ShowTablePages();
-        mainForm.setWindowTitle(TMain_Form::BaseCaption + QStringLiteral(" - ") + QDir::toNativeSeparators(folder));
-        return true;
-    };
-
-    // The login dialog comes next (it shares `settings`); every dialog with texts of the map is
-    // registered with mainForm.language().addWindow().
+    mainForm.setPage(QStringLiteral("TeTabSheet1"), new PortPage(library.ports()));
+    mainForm.setPage(QStringLiteral("TeTabSheet9"), new HostSettingsPage(library.hostSettings(), pack, prompter));
+    mainForm.setPage(QStringLiteral("TeTabSheet11"), new VoiceScriptPage(library.voiceScript(), pack, prompter));
 
     TMessage_Form progress;
     progress.setAttribute(Qt::WA_QuitOnClose, false);
     progress.setMainWindow(&mainForm);
     progress.setStatusLabel(mainForm.statusLine());
+
+    // The library manager and the library commands of the window.
+    TManage_DataLib dataLib(programFiles.path(), library.tables(), pack, prompter);
+    LibraryArchive archive(pack, prompter, &progress);
+    LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
+    libraryCommands.install();
+
+    // The login dialog comes next (it shares `settings`); every dialog with texts of the map is
+    // registered with mainForm.language().addWindow().
 
     // Then the music upload and batch copy dialogs; the link receiver, listening since the decision
     // above, hands its links to the main window.

@@ -161,6 +161,25 @@ QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption,
     return button;
 }
 
+void TMain_Form::buildShortcuts()
+{
+    // The keys users expect of a program that keeps files.
+    auto shortcut = [this](const char *name, const QKeySequence &keys, auto slot) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    shortcut("Save_Shortcut", QKeySequence::Save, [this] {
+        if (m_commands.saveOpenLibrary)
+            m_commands.saveOpenLibrary();
+    });
+    shortcut("Open_Shortcut", QKeySequence::Open, [this] { N9Click(); });
+    shortcut("Quit_Shortcut", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+}
+
 void TMain_Form::buildToolBar()
 {
     auto *bar = addToolBar(QStringLiteral("Main_ToolBar"));
@@ -190,6 +209,8 @@ void TMain_Form::buildToolBar()
     connect(addToolButton("TeSpeedButton1", u("退出")), &QToolButton::clicked, this,
             &TMain_Form::TeSpeedButton1Click);
     addToolButton("TeSpeedButton15", u("语言"), popupMenu(QStringLiteral("PopupMenu_Lang")), true);
+
+    buildShortcuts();
 
     // "About" is part of the form but never shown.
     auto *about = new QToolButton(this);
@@ -352,6 +373,10 @@ void TMain_Form::closeEvent(QCloseEvent *event)
     // While the progress window shows, the window takes no input; the window manager's close
     // button still sends a close request, which must not end the program in the middle of work.
     if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    if (m_commands.mayDiscardChanges && !m_commands.mayDiscardChanges()) {
         event->ignore();
         return;
     }

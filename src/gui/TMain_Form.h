@@ -46,6 +46,11 @@ public:
         std::function<void()> openDirectoryLibrary;
         std::function<void()> saveDirectoryLibrary;
         std::function<bool(const QString &folder)> openFolderLibrary;
+        // Ctrl+S: the open library back where it came from (asks for a folder when it has none).
+        std::function<void()> saveOpenLibrary;
+        // Before the program ends or another library replaces the open one: true when nothing
+        // unsaved would be lost (saved, discarded, or nothing changed).
+        std::function<bool()> mayDiscardChanges;
         // First showing, after the tables are set up: the library manager.
         std::function<void()> createLibraryManager;
         // Closing: log out of the exchange.
@@ -116,6 +121,7 @@ private:
     void buildMenus();
     void buildPages();
     void buildStatusBar();
+    void buildShortcuts();
     QToolButton *addToolButton(const char *name, const QString &caption, QMenu *menu = nullptr,
                                bool menuOnClick = false);
     QMenu *addPopupMenu(const char *name, const QList<QPair<const char *, QString>> &items);

@@ -65,12 +65,18 @@ bool TManage_DataLib::isModified() const
     return m_tables.isModified();
 }
 
+void TManage_DataLib::markModified()
+{
+    m_tables.setModified(true);
+}
+
 bool TManage_DataLib::OpenFolderLibrary(const QString &folder)
 {
     const QString path = withSlash(folder);
     if (!open(path, Mode::Folder))
         return false;
     openFolder = path;
+    sourceFolder = path;
     setTitle(BaseCaption + m_pack.text(582) + QDir::toNativeSeparators(path));
     return true;
 }
@@ -80,6 +86,7 @@ bool TManage_DataLib::OpenSlotLibrary(const QString &slot)
     if (!open(slotFolder(slot), Mode::Slot))
         return false;
     openSlot = slot;
+    sourceFolder.clear();
     setTitle(BaseCaption + m_pack.text(576) + slot);
     return true;
 }

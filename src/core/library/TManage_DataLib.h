@@ -28,6 +28,9 @@ public:
     QString openFolder;    // folder, ending with '/', last opened with OpenFolderLibrary
     QString pendingSlot;   // slot of the download now running
     int transferKind = 0;  // which transfer the next device-link event belongs to
+    // The folder the open library came from: set by OpenFolderLibrary, emptied by OpenSlotLibrary.
+    // Where "save" puts the library back.
+    QString sourceFolder;
 
     bool isOpen() const { return !openSlot.isEmpty() || !openFolder.isEmpty(); }
     QString windowTitle() const { return m_title; }
@@ -48,6 +51,7 @@ public:
 
     // Whether a table changed since the last open or save.
     bool isModified() const;
+    void markModified();
 
 Q_SIGNALS:
     void titleChanged(const QString &title);

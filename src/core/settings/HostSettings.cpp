@@ -93,6 +93,7 @@ HostSettings::HostSettings(const TLanguage_Pack &pack, Prompter &prompter, const
     , m_prompter(prompter)
     , m_adminPasswordDefault(adminPasswordDefault)
 {
+    connect(this, &HostSettings::valueChanged, this, [this] { m_modified = true; });
     m_values.resize(HostSettingKeys::all().size());
     reset();
 }

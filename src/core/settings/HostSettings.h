@@ -74,6 +74,10 @@ public:
     const TLanguage_Pack &pack() const { return m_pack; }
     Prompter &prompter() const { return m_prompter; }
 
+    // Changed since the last open or save (it has no grid to ask).
+    bool isModified() override { return m_modified; }
+    void setModified(bool modified) override { m_modified = modified; }
+
 Q_SIGNALS:
     // A value changed (a load, a reset, a setter). key is the name of the key table.
     void valueChanged(const QString &key);
@@ -102,6 +106,7 @@ private:
     QString m_adminPasswordDefault;
     QList<QByteArray> m_raw;
     QList<Value> m_values;
+    bool m_modified = false;
 };
 
 } // namespace taroba

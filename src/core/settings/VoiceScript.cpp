@@ -37,6 +37,7 @@ VoiceScript::VoiceScript(const TLanguage_Pack &pack, Prompter &prompter, QObject
     , m_pack(pack)
     , m_prompter(prompter)
 {
+    connect(this, &VoiceScript::textChanged, this, [this] { m_modified = true; });
 }
 
 void VoiceScript::setLines(const QList<QByteArray> &lines)

@@ -48,6 +48,10 @@ public:
 
     static constexpr const char EmptyScript[] = "        ";
 
+    // Changed since the last open or save (it has no grid to ask).
+    bool isModified() override { return m_modified; }
+    void setModified(bool modified) override { m_modified = modified; }
+
 Q_SIGNALS:
     void textChanged();
 
@@ -59,6 +63,7 @@ private:
     // The script field's lines. A save of an empty script changes them to eight spaces, which the
     // field then shows, so they change even under a const save.
     mutable QList<QByteArray> m_lines;
+    bool m_modified = false;
 };
 
 } // namespace taroba

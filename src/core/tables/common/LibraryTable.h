@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,11 +42,19 @@ public:
     // The grids that hold the table's contents, for views, snapshots and the unsaved-changes mark.
     virtual QList<StringGrid *> grids() = 0;
 
+    // Changed since the last open or save. The default asks the grids; a table with other state
+    // keeps its own mark.
+    virtual bool isModified();
+    virtual void setModified(bool modified);
+
     // The whole contents, to be put back when an open fails part-way: the library stays exactly as
-    // it was. The default keeps the rows of every grid; a table with more state extends both.
+    // it was. The default keeps the rows of every grid, or for a table without grids the file it
+    // would write; a table with more state extends both.
     struct Snapshot {
         virtual ~Snapshot() = default;
         QList<QList<QStringList>> rows;
+        QByteArray file;
+        bool hasFile = false;
     };
     virtual std::unique_ptr<Snapshot> snapshot();
     virtual void restore(const Snapshot &snapshot);

@@ -1,7 +1,6 @@
 #include "core/tables/common/LibraryTableList.h"
 
 #include "core/tables/common/LibraryTable.h"
-#include "core/tables/grid/StringGrid.h"
 
 namespace taroba {
 
@@ -30,17 +29,15 @@ void LibraryTableList::retitleAll()
 bool LibraryTableList::isModified() const
 {
     for (LibraryTable *table : m_tables)
-        for (StringGrid *grid : table->grids())
-            if (grid->isModified())
-                return true;
+        if (table->isModified())
+            return true;
     return false;
 }
 
 void LibraryTableList::setModified(bool modified)
 {
     for (LibraryTable *table : m_tables)
-        for (StringGrid *grid : table->grids())
-            grid->setModified(modified);
+        table->setModified(modified);
 }
 
 } // namespace taroba

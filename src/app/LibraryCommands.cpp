@@ -1,0 +1,214 @@
+#include "app/LibraryCommands.h"
+
+#include "core/base/FileLookup.h"
+#include "core/base/Prompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibraryArchive.h"
+#include "core/library/TManage_DataLib.h"
+#include "core/tables/grid/CellChecks.h"
+#include "gui/FileChooser.h"
+#include "gui/TMain_Form.h"
+#include "gui/textmap/InterfaceLanguage.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace taroba {
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+LibraryCommands::LibraryCommands(TMain_Form &form, TManage_DataLib &library, LibraryArchive &archive,
+                                 const TLanguage_Pack &pack, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_library(library)
+    , m_archive(archive)
+    , m_pack(pack)
+    , m_prompter(prompter)
+{
+    chooseFolder = [this](const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(&m_form, title, start, QFileDialog::ShowDirsOnly);
+    };
+    chooseExportArchive = [this] {
+        FileChooser *chooser = m_form.fileChooser(QStringLiteral("LibExport_SaveDialog"));
+        return chooser ? chooser->choose(&m_form, QDir::homePath()) : QString();
+    };
+    chooseImportArchive = [this] {
+        FileChooser *chooser = m_form.fileChooser(QStringLiteral("LibImport_openDialog"));
+        return chooser ? chooser->choose(&m_form, QDir::homePath()) : QString();
+    };
+}
+
+void LibraryCommands::install()
+{
+    TMain_Form::Commands &c = m_form.commands();
+    c.openLocalLibrary = [this](int index) { openLocalLibrary(index); };
+    c.saveLocalLibrary = [this](int index) { saveLocalLibrary(index); };
+    c.openDirectoryLibrary = [this] { openDirectoryLibrary(); };
+    c.saveDirectoryLibrary = [this] { saveDirectoryLibrary(); };
+    c.openFolderLibrary = [this](const QString &folder) { return openFolderLibrary(folder); };
+    c.exportLibrary = [this] { exportLibrary(); };
+    c.importLibrary = [this] { importLibrary(); };
+    c.saveOpenLibrary = [this] { saveOpenLibrary(); };
+    c.mayDiscardChanges = [this] { return mayDiscardChanges(); };
+    m_form.language().hooks().saveToTemporaryLibrary = [this] { return saveToTemporaryLibrary(); };
+    m_form.language().hooks().loadTemporaryLibrary = [this] { loadTemporaryLibrary(); };
+    connect(&m_library, &TManage_DataLib::titleChanged, &m_form, &QWidget::setWindowTitle);
+    connect(&m_library, &TManage_DataLib::libraryOpened, &m_form, &TMain_Form::ShowTablePages);
+}
+
+bool LibraryCommands::mayDiscardChanges()
+{
+    if (!m_library.isOpen() || !m_library.isModified())
+        return true;
+    switch (m_prompter.ask(Prompter::Icon::Question, Prompter::Yes | Prompter::No | Prompter::Cancel,
+                           m_pack.text(946))) {
+    case Prompter::Yes:
+        return saveOpenLibrary();
+    case Prompter::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LibraryCommands::openFolderLibrary(const QString &folder)
+{
+    if (!mayDiscardChanges())
+        return false;
+    return m_library.OpenFolderLibrary(withSlash(folder));
+}
+
+void LibraryCommands::openLocalLibrary(int index)
+{
+    if (!mayDiscardChanges())
+        return;
+    if (m_library.OpenFolderLibrary(m_library.localLibraryFolder(index)))
+        m_prompter.warn(m_pack.text(624 + index));
+}
+
+void LibraryCommands::saveLocalLibrary(int index)
+{
+    m_library.SaveFolderLibrary(m_library.localLibraryFolder(index));
+}
+
+void LibraryCommands::openDirectoryLibrary()
+{
+    const QString folder = chooseFolder(u("打开目录库"), m_library.dataFolder());
+    if (folder.isEmpty())
+        return;
+    const QString path = withSlash(folder);
+    m_form.setDirectoryLibraryPath(path);
+    if (mayDiscardChanges())
+        m_library.OpenFolderLibrary(path);
+}
+
+void LibraryCommands::saveDirectoryLibrary()
+{
+    const QString start = m_form.directoryLibraryPath().isEmpty() ? m_library.dataFolder()
+                                                                  : m_form.directoryLibraryPath();
+    const QString folder = chooseFolder(u("导出目录库..."), start);
+    if (folder.isEmpty())
+        return;
+    const QString path = withSlash(folder);
+    m_form.setDirectoryLibraryPath(path);
+    m_library.SaveFolderLibrary(path);
+}
+
+bool LibraryCommands::saveOpenLibrary()
+{
+    // A library opened from a folder of the user's goes back there; one from a slot or from the
+    // working folder of an import has no such home and asks for one.
+    const QString folder = m_library.sourceFolder;
+    if (!folder.isEmpty() && QDir(folder) != QDir(m_library.workingFolder()))
+        return m_library.SaveFolderLibrary(folder);
+    if (!m_library.isOpen()) {
+        m_prompter.warn(m_pack.text(583));
+        return false;
+    }
+    const QString start = m_form.directoryLibraryPath().isEmpty() ? m_library.dataFolder()
+                                                                  : m_form.directoryLibraryPath();
+    const QString chosen = chooseFolder(u("导出目录库..."), start);
+    if (chosen.isEmpty())
+        return false;
+    m_form.setDirectoryLibraryPath(withSlash(chosen));
+    return m_library.SaveFolderLibrary(withSlash(chosen));
+}
+
+void LibraryCommands::exportLibrary()
+{
+    if (!m_library.isOpen()) {
+        m_prompter.warn(m_pack.text(638));
+        return;
+    }
+    const QString file = chooseExportArchive();
+    if (file.isEmpty())
+        return;
+    const bool wasModified = m_library.isModified();
+    m_archive.exportLibrary(m_library.workingFolder(), file, [this] {
+        QString error;
+        if (m_library.SaveSlotLibrary(QStringLiteral("lib_ZipTemp"), &error))
+            return true;
+        m_prompter.error(formatPackText(m_pack.text(945), error));
+        return false;
+    });
+    // An export is no save of the library: its changes still wait to be saved where it came from.
+    if (wasModified)
+        m_library.markModified();
+}
+
+void LibraryCommands::importLibrary()
+{
+    if (!mayDiscardChanges())
+        return;
+    const QString file = chooseImportArchive();
+    if (file.isEmpty())
+        return;
+    if (m_archive.importLibrary(file, m_library.workingFolder()))
+        m_library.OpenFolderLibrary(m_library.workingFolder());
+}
+
+QString LibraryCommands::temporaryArchive() const
+{
+    return m_library.dataFolder() + QStringLiteral("tempLib.tzip");
+}
+
+bool LibraryCommands::saveToTemporaryLibrary()
+{
+    if (!m_library.isOpen())
+        return true;
+    m_wasModified = m_library.isModified();
+    m_sourceFolder = m_library.sourceFolder;
+    QString error;
+    if (!m_library.SaveSlotLibrary(QStringLiteral("lib_ZipTemp"), &error)) {
+        m_prompter.error(formatPackText(m_pack.text(945), error));
+        return false;
+    }
+    return m_archive.saveTemporaryLibrary(m_library.workingFolder(), temporaryArchive());
+}
+
+void LibraryCommands::loadTemporaryLibrary()
+{
+    if (!m_library.isOpen())
+        return;
+    if (m_archive.loadTemporaryLibrary(temporaryArchive(), m_library.workingFolder())
+        && m_library.OpenFolderLibrary(m_library.workingFolder()))
+        m_library.sourceFolder = m_sourceFolder;
+    // The language changed, not the library: changes not yet saved still are not.
+    if (m_wasModified)
+        m_library.markModified();
+}
+
+} // namespace taroba

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace taroba {
+
+class LibraryArchive;
+class Prompter;
+class ProgressSurface;
+class TLanguage_Pack;
+class TMain_Form;
+class TManage_DataLib;
+
+// The library commands of the main window: the local libraries A to D, the directory library, the
+// archive export and import, the temporary library of a language change, and the question before
+// changes that were not saved would be lost. Each is a face over the library manager and the archive.
+class LibraryCommands : public QObject
+{
+    Q_OBJECT
+public:
+    LibraryCommands(TMain_Form &form, TManage_DataLib &library, LibraryArchive &archive, const TLanguage_Pack &pack,
+                    Prompter &prompter, QObject *parent = nullptr);
+
+    // Plugs every library command into the window's commands and hooks.
+    void install();
+
+    // The folder chooser: returns the chosen folder, or an empty text when cancelled. Tests replace it.
+    std::function<QString(const QString &title, const QString &startFolder)> chooseFolder;
+    // The archive choosers (save and open); an empty text when cancelled. Tests replace them.
+    std::function<QString()> chooseExportArchive;
+    std::function<QString()> chooseImportArchive;
+
+    void openLocalLibrary(int index);
+    void saveLocalLibrary(int index);
+    void openDirectoryLibrary();
+    void saveDirectoryLibrary();
+    bool openFolderLibrary(const QString &folder);
+    void exportLibrary();
+    void importLibrary();
+    // Saves the open library where it was opened from; a library from a slot or the working folder
+    // asks for a folder. False when nothing was saved.
+    bool saveOpenLibrary();
+    bool saveToTemporaryLibrary();
+    void loadTemporaryLibrary();
+    // True when the open library may be replaced or left: nothing unsaved, or the user saved or
+    // chose to discard it.
+    bool mayDiscardChanges();
+
+private:
+    QString temporaryArchive() const;
+
+    TMain_Form &m_form;
+    TManage_DataLib &m_library;
+    LibraryArchive &m_archive;
+    const TLanguage_Pack &m_pack;
+    Prompter &m_prompter;
+    // Carried across a language change, which reopens the library from the working folder.
+    bool m_wasModified = false;
+    QString m_sourceFolder;
+};
+
+} // namespace taroba
