@@ -1,7 +1,7 @@
 #include "library/ZipCraft.h"
 
 #include "core/base/FileLookup.h"
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/ArchiveReader.h"
 #include "core/library/LibraryArchive.h"
