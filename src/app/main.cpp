@@ -7,11 +7,15 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/common/LibraryTableList.h"
 #include "core/tables/ports/PortNameTables.h"
+#include "core/tables/dialplan/RouteTable.h"
+#include "core/tables/dialplan/ServiceClassTable.h"
 #include "core/tables/ports/PortTable.h"
 #include "devicelink/mtc.h"
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/dialplan/RoutePage.h"
+#include "gui/dialplan/ServiceClassPage.h"
 #include "gui/ports/PortPage.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
@@ -68,9 +72,16 @@ int main(int argc, char *argv[])
     mtc1.setObjectName(QStringLiteral("mtc1"));
     mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
     PortTable portTable(pack, nameTables, prompter);
+    // Route and service class tables read their reference files from ini/; the service classes
+    // show the names of the route groups they grant, so they hear of every change of them.
+    const QString iniFolder = findCaseBlind(programFolder, QStringLiteral("ini")) + QLatin1Char('/');
+    RouteTable routeTable(pack, prompter, iniFolder);
+    ServiceClassTable serviceClassTable(pack, prompter, routeTable, iniFolder);
     // The tables of a library, in the order of its file set.
     LibraryTableList tables;
     tables.append(&portTable);
+    tables.append(&routeTable);
+    tables.append(&serviceClassTable);
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFolder, settings, prompter);
@@ -86,6 +97,9 @@ int main(int argc, char *argv[])
     // One page per table, placed on its sheet by name.
     auto *portPage = new PortPage(portTable);
     mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
+    mainForm.setPage(QStringLiteral("TeTabSheet3"), new RoutePage(routeTable));
+    mainForm.setPage(QStringLiteral("TeTabSheet7"), new ServiceClassPage(serviceClassTable));
+    mainForm.commands().switchOffServiceFilter = [&serviceClassTable] { serviceClassTable.switchOffItemFilter(); };
     // Until the whole library opens from a folder, a folder opens its port table.
     mainForm.commands().openFolderLibrary = [&mainForm, portPage, &prompter, &pack](const QString &folder) {
         if (!existsCaseBlind(folder, QStringLiteral("TP.csv"))) {

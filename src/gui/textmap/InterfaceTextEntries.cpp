@@ -87,6 +87,14 @@ QList<TextMapEntry> interfaceTextEntries()
         {TextNo(89), MainWindow, "TP_RecCopy_N1", Caption},
         {TextNo(90), MainWindow, "TP_RecV_N2", Caption},
         {TextNo(91), MainWindow, "N4", Caption},
+        // Route page (the column titles of its two grids come from the route table) and service
+        // class page with its item menu.
+        {TextNo(11), MainWindow, "TeSpeedButton3", Hint},
+        {TextNo(12), MainWindow, "TeSpeedButton4", Hint},
+        {TextNo(13), MainWindow, "TeSpeedButton5", Hint},
+        {TextNo(14), MainWindow, "tefxButton9", Caption},
+        {TextNo(16), MainWindow, "tefxButton10", Caption},
+        {TextNo(111), MainWindow, "N5", Caption},
     };
 }
 

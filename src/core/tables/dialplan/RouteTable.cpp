@@ -150,6 +150,8 @@ bool RouteTable::LoadRouteTable(QIODevice &device, const QString &path)
 
 bool RouteTable::BuildRouteGrid(const FieldIdFile &image, const QString &path)
 {
+    if (m_fields.columnCount() == 0)
+        return false; // not set up: its error has been shown
     const int columns = m_items.columnCountAll();
     const bool hasField5 = image.hasField(Field5);
     QList<QStringList> rows;
