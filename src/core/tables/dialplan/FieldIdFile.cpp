@@ -10,7 +10,32 @@ namespace taroba {
 
 bool readWholeNumber(const QString &text, qint64 *value)
 {
+    // Plain digits are the common case of every line: read them without a copy.
+    const qsizetype n = text.size();
+    if (n > 0 && n <= 9) {
+        qint64 v = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (c.unicode() - '0');
+        }
+        if (digits) {
+            *value = v;
+            return true;
+        }
+    }
     return CellChecks::readDecimal(text.trimmed(), value);
+}
+
+bool isBlankLine(const QStringList &cells)
+{
+    for (const QString &cell : cells)
+        if (!cell.isEmpty())
+            return false;
+    return true;
 }
 
 bool acceptUnquotedText(const QString &text, Prompter &prompter, const TLanguage_Pack &pack)

@@ -58,6 +58,8 @@ private:
 // Whole numbers as the table files hold them: blanks around and leading zeros are allowed,
 // nothing else ("07" and " 7" read 7; "7a", "" and "0x7" do not read).
 bool readWholeNumber(const QString &text, qint64 *value);
+// A line of empty cells (an empty line of the file).
+bool isBlankLine(const QStringList &cells);
 
 // Free text that a table file holds without quotes: no comma, double quote, line break or vertical
 // tab, and nothing the code page lacks. When it refuses, prompter says why in the pack's words.

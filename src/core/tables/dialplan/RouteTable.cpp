@@ -162,7 +162,7 @@ bool RouteTable::BuildRouteGrid(const FieldIdFile &image, const QString &path)
 
     for (int i = 0; i < image.lineCount(); ++i) {
         const int line = image.fileLineOf(i);
-        if (image.line(i).join(QString()).isEmpty())
+        if (isBlankLine(image.line(i)))
             continue; // a blank line holds no item
         qint64 number = 0;
         if (!readWholeNumber(image.field(i, ItemNumberField), &number)) {
@@ -240,6 +240,7 @@ QByteArray RouteTable::routeFileBytes(QString *error) const
         return QByteArray();
     };
 
+    text.reserve(rowCount * 48);
     int written = 0;
     for (int g = 1; g <= GroupCount; ++g) {
         bool first = true;
@@ -250,15 +251,19 @@ QByteArray RouteTable::routeFileBytes(QString *error) const
             if (!unquotableCharacter(name).isNull())
                 return refuse(g, -1, name);
             first = false;
-            QStringList values{QString::number(++written), QString::number(g), name};
+            text += QString::number(++written);
+            text += QLatin1Char(',');
+            text += QString::number(g);
+            text += QLatin1Char(',');
+            text += name;
             for (int id : {PatternField, Field5, Field6}) {
                 const QString value = m_items.cell(r, columnOf(id));
                 if (!unquotableCharacter(value).isNull())
                     return refuse(r, columnOf(id), value);
-                values << value;
+                text += QLatin1Char(',');
+                text += value;
             }
-            text += values.join(QLatin1Char(','));
-            text += QStringLiteral("\r\n");
+            text += QLatin1String("\r\n");
         }
     }
 

@@ -210,10 +210,8 @@ bool ServiceClassTable::LoadServiceClasses(QIODevice &device, const QString &pat
         m_prompter.error(formatPackText(m_pack.text(872), path) + detail(image.problemValue(), image.problemLine()));
         return false;
     }
-    if (!BuildServiceClassGrid(image, path))
-        return false;
-    RefreshRouteGroupNames();
-    return true;
+    // Building selects class 1, which shows the route group names afresh.
+    return BuildServiceClassGrid(image, path);
 }
 
 QString ServiceClassTable::routeGroupName(const QString &groupCell) const
@@ -237,7 +235,7 @@ bool ServiceClassTable::BuildServiceClassGrid(const FieldIdFile &image, const QS
 
     for (int i = 0; i < image.lineCount(); ++i) {
         const int line = image.fileLineOf(i);
-        if (image.line(i).join(QString()).isEmpty())
+        if (isBlankLine(image.line(i)))
             continue; // a blank line holds no item
         qint64 classNumber = 0;
         if (!readWholeNumber(image.field(i, ClassNumberField), &classNumber)) {
@@ -308,6 +306,8 @@ QByteArray ServiceClassTable::serviceClassBytes(QString *error, int *itemsWritte
     const int groupColumn = columnOf(RouteGroupField);
     const int itemColumn = columnOf(ItemNumberField);
     const int flagColumn = columnOf(ItemFlagField);
+    const QString itemOn = m_pack.text(500);
+    text.reserve(ItemRows * 24);
     int written = 0;
     for (int c = 1; c <= ClassCount; ++c) {
         bool first = true;
@@ -326,8 +326,16 @@ QByteArray ServiceClassTable::serviceClassBytes(QString *error, int *itemsWritte
                 return refuse(row, groupColumn, group);
             if (!unquotableCharacter(item).isNull())
                 return refuse(row, itemColumn, item);
-            text += QStringList{number, name, item, group, itemFlagCode(m_items.cell(row, flagColumn)), classFlag}.join(QLatin1Char(','));
-            text += QStringLiteral("\r\n");
+            text += number;
+            text += QLatin1Char(',');
+            text += name;
+            text += QLatin1Char(',');
+            text += item;
+            text += QLatin1Char(',');
+            text += group;
+            text += m_items.cell(row, flagColumn) == itemOn ? QLatin1String(",1,") : QLatin1String(",0,");
+            text += classFlag;
+            text += QLatin1String("\r\n");
             ++written;
         }
     }
@@ -372,7 +380,7 @@ bool ServiceClassTable::SaveServiceClasses(const QString &path, QString *error) 
 
 void ServiceClassTable::SelectServiceClass(int row)
 {
-    m_items.clearFilter();
+    m_items.setFilterActive(false);
     m_items.setFilter(columnOf(ClassNumberField), m_classes.cell(row, 0));
     m_items.setFilterActive(true);
     RefreshRouteGroupNames();
