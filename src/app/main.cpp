@@ -10,11 +10,14 @@
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/ports/PortNameTables.h"
+#include "core/tables/dialplan/ServiceClassTable.h"
 #include "core/tables/ports/PortTable.h"
 #include "devicelink/mtc.h"
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/dialplan/RoutePage.h"
+#include "gui/dialplan/ServiceClassPage.h"
 #include "gui/ports/PortPage.h"
 #include "gui/settings/HostSettingsPage.h"
 #include "gui/settings/VoiceScriptPage.h"
@@ -99,6 +102,9 @@ int main(int argc, char *argv[])
     mainForm.setPage(QStringLiteral("TeTabSheet1"), new PortPage(library.ports()));
     mainForm.setPage(QStringLiteral("TeTabSheet9"), new HostSettingsPage(library.hostSettings(), pack, prompter));
     mainForm.setPage(QStringLiteral("TeTabSheet11"), new VoiceScriptPage(library.voiceScript(), pack, prompter));
+    mainForm.setPage(QStringLiteral("TeTabSheet3"), new RoutePage(library.routes()));
+    mainForm.setPage(QStringLiteral("TeTabSheet7"), new ServiceClassPage(library.serviceClasses()));
+    mainForm.commands().switchOffServiceFilter = [&library] { library.serviceClasses().switchOffItemFilter(); };
 
     TMessage_Form progress;
     progress.setAttribute(Qt::WA_QuitOnClose, false);

@@ -4,7 +4,11 @@
 #include "core/settings/HostSettingKeys.h"
 #include "core/settings/HostSettings.h"
 #include "core/settings/VoiceScript.h"
+#include "core/tables/dialplan/RouteTable.h"
+#include "core/tables/dialplan/ServiceClassTable.h"
 #include "core/tables/ports/PortTable.h"
+
+#include <QFileInfo>
 
 namespace taroba {
 
@@ -13,12 +17,20 @@ LibrarySet::LibrarySet(const TLanguage_Pack &pack, Prompter &prompter, const Pro
     m_names.FillNameTables(pack);
     m_names.FillValueLists(pack);
     m_ports = std::make_unique<PortTable>(pack, m_names, prompter);
+    // The route and service class tables read their reference files from the program's ini folder;
+    // the service classes show the names of the route groups they grant.
+    const QString iniFolder = QFileInfo(programFiles.readOnlyFile(QStringLiteral("ini/Rtn_FieldsIDTbl.csv"))).path()
+                              + QLatin1Char('/');
+    m_routes = std::make_unique<RouteTable>(pack, prompter, iniFolder);
+    m_serviceClasses = std::make_unique<ServiceClassTable>(pack, prompter, *m_routes, iniFolder);
     m_hostSettings = std::make_unique<HostSettings>(
         pack, prompter, HostSettingKeys::defaultAdminPassword(programFiles.writableFile(QString())));
     m_voiceScript = std::make_unique<VoiceScript>(pack, prompter);
 
     // The order of the file set.
     m_tables.append(m_ports.get());
+    m_tables.append(m_routes.get());
+    m_tables.append(m_serviceClasses.get());
     m_tables.append(m_hostSettings.get());
     m_tables.append(m_voiceScript.get());
 }

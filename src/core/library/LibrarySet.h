@@ -10,6 +10,8 @@ namespace taroba {
 
 class HostSettings;
 class PortTable;
+class RouteTable;
+class ServiceClassTable;
 class Prompter;
 class TLanguage_Pack;
 class VoiceScript;
@@ -25,12 +27,16 @@ public:
     LibraryTableList &tables() { return m_tables; }
     PortNameTables &names() { return m_names; }
     PortTable &ports() { return *m_ports; }
+    RouteTable &routes() { return *m_routes; }
+    ServiceClassTable &serviceClasses() { return *m_serviceClasses; }
     HostSettings &hostSettings() { return *m_hostSettings; }
     VoiceScript &voiceScript() { return *m_voiceScript; }
 
 private:
     PortNameTables m_names;
     std::unique_ptr<PortTable> m_ports;
+    std::unique_ptr<RouteTable> m_routes;
+    std::unique_ptr<ServiceClassTable> m_serviceClasses;
     std::unique_ptr<HostSettings> m_hostSettings;
     std::unique_ptr<VoiceScript> m_voiceScript;
     LibraryTableList m_tables;

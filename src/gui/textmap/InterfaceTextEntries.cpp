@@ -193,6 +193,14 @@ QList<TextMapEntry> interfaceTextEntries()
         {TextNo(218), MainWindow, "TeSComboBox_PRI_UserType_Called", Entry, 4},
         {TextNo(179), MainWindow, "TeSComboBox_IVRTimeOutToFrontDesk_Flag", Entry, 0},
         {TextNo(180), MainWindow, "TeSComboBox_IVRTimeOutToFrontDesk_Flag", Entry, 1},
+        // Route page (the column titles of its two grids come from the route table) and service
+        // class page with its item menu.
+        {TextNo(11), MainWindow, "TeSpeedButton3", Hint},
+        {TextNo(12), MainWindow, "TeSpeedButton4", Hint},
+        {TextNo(13), MainWindow, "TeSpeedButton5", Hint},
+        {TextNo(14), MainWindow, "tefxButton9", Caption},
+        {TextNo(16), MainWindow, "tefxButton10", Caption},
+        {TextNo(111), MainWindow, "N5", Caption},
     };
 }
 

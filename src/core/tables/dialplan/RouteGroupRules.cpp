@@ -1,0 +1,38 @@
+#include "core/tables/dialplan/RouteGroupRules.h"
+
+#include "core/base/Prompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/dialplan/RouteTable.h"
+#include "core/tables/grid/CellChecks.h"
+
+namespace taroba {
+
+bool RouteGroupRules::mayEdit(int row, int column) const
+{
+    // Names of loaded groups only: before the first load the list has no group.
+    return column == 1 && row >= 1 && row <= RouteTable::GroupCount
+           && !m_table.groupGrid().cell(row, 0).isEmpty();
+}
+
+CellEditor RouteGroupRules::editorFor(int row, int column) const
+{
+    Q_UNUSED(row)
+    Q_UNUSED(column)
+    return CellEditor::text();
+}
+
+CellVerdict RouteGroupRules::validate(int row, int column, const QString &value)
+{
+    Q_UNUSED(row)
+    Q_UNUSED(column)
+    return m_table.checkFreeText(value) ? CellVerdict::accept() : CellVerdict::refuse();
+}
+
+void RouteGroupRules::committed(int row, int column)
+{
+    Q_UNUSED(row)
+    Q_UNUSED(column)
+    Q_EMIT m_table.groupNamesChanged();
+}
+
+} // namespace taroba

@@ -1,0 +1,40 @@
+#include "core/tables/dialplan/RouteItemRules.h"
+
+#include "core/tables/dialplan/RouteTable.h"
+
+namespace taroba {
+
+bool RouteItemRules::mayEdit(int row, int column) const
+{
+    if (row < 1 || row >= m_table.itemGrid().allRowCount())
+        return false;
+    switch (m_table.idOfColumn(column)) {
+    case RouteTable::GroupNumberField:
+    case RouteTable::PatternField:
+    case RouteTable::Field5:
+    case RouteTable::Field6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CellEditor RouteItemRules::editorFor(int row, int column) const
+{
+    Q_UNUSED(row)
+    switch (m_table.idOfColumn(column)) {
+    case RouteTable::GroupNumberField:
+        return CellEditor::spin(1, RouteTable::GroupCount);
+    case RouteTable::PatternField:
+        return CellEditor::text(RouteTable::MaxPatternBytes);
+    default:
+        return CellEditor::text();
+    }
+}
+
+CellVerdict RouteItemRules::validate(int row, int column, const QString &value)
+{
+    return m_table.ValidateRouteCell(column, row, value);
+}
+
+} // namespace taroba

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/tables/grid/GridRules.h"
+
+namespace taroba {
+
+class ServiceClassTable;
+
+// The rules of the class list: name and class flag of the 32 classes; the number is fixed.
+class ServiceClassRules : public GridRules
+{
+public:
+    explicit ServiceClassRules(ServiceClassTable &table) : m_table(table) {}
+
+    bool mayEdit(int row, int column) const override;
+    CellEditor editorFor(int row, int column) const override;
+    CellVerdict validate(int row, int column, const QString &value) override;
+
+private:
+    ServiceClassTable &m_table;
+};
+
+} // namespace taroba
