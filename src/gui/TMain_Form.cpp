@@ -346,8 +346,35 @@ void TMain_Form::showEvent(QShowEvent *event)
     }
 }
 
+bool TMain_Form::mayOpenLinkNow() const
+{
+    // Opening a library inside a running open, a dialog or a transfer would mix two libraries.
+    return !m_openingLink && isEnabled() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+void TMain_Form::openWaitingLinks()
+{
+    if (!mayOpenLinkNow())
+        return;
+    m_linkRetry->stop();
+    while (!m_waitingLinks.isEmpty() && mayOpenLinkNow())
+        ReceiveLink(m_waitingLinks.takeFirst());
+    if (!m_waitingLinks.isEmpty())
+        m_linkRetry->start();
+}
+
 void TMain_Form::ReceiveLink(const QString &link)
 {
+    if (!mayOpenLinkNow()) {
+        m_waitingLinks << link;
+        if (!m_linkRetry) {
+            m_linkRetry = new QTimer(this);
+            m_linkRetry->setInterval(200);
+            connect(m_linkRetry, &QTimer::timeout, this, &TMain_Form::openWaitingLinks);
+        }
+        m_linkRetry->start();
+        return;
+    }
     if (isMinimized())
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
@@ -361,7 +388,10 @@ void TMain_Form::ReceiveLink(const QString &link)
 void TMain_Form::OpenLinkedLibrary(const QString &link)
 {
     if (QFileInfo(link).isDir()) {
-        if (m_commands.openFolderLibrary && m_commands.openFolderLibrary(link))
+        m_openingLink = true;
+        const bool opened = m_commands.openFolderLibrary && m_commands.openFolderLibrary(link);
+        m_openingLink = false;
+        if (opened)
             m_directoryLibraryPath = link;
         return;
     }

@@ -125,6 +125,8 @@ private:
     QToolButton *addToolButton(const char *name, const QString &caption, QMenu *menu = nullptr,
                                bool menuOnClick = false);
     QMenu *addPopupMenu(const char *name, const QList<QPair<const char *, QString>> &items);
+    bool mayOpenLinkNow() const;
+    void openWaitingLinks();
     void runSlotCommand(const std::function<void(int)> &command, int slot);
 
     TLanguage_Pack &m_pack;
@@ -142,6 +144,11 @@ private:
     QString m_directoryLibraryPath;
     QString m_commandLineLink;
     bool m_shown = false;
+    // Links handed over while the window could not take them (a dialog open, an operation running);
+    // they are opened one after the other once it can.
+    QStringList m_waitingLinks;
+    QTimer *m_linkRetry = nullptr;
+    bool m_openingLink = false;
 };
 
 } // namespace taroba

@@ -14,6 +14,7 @@
 #include "gui/textmap/InterfaceLanguage.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void firstShowingOpensTheCommandLineLink_data();
     void firstShowingOpensTheCommandLineLink();
     void linkThatIsNoFolderIsReported();
+    void linkWaitsForOpenDialogAndRunningOpen();
     void emptyLinkBringsWindowOnly();
     void closeQuery_data();
     void closeQuery();
@@ -331,6 +333,30 @@ void TestMainForm::linkThatIsNoFolderIsReported()
     QCOMPARE(m.buttons, int(Prompter::Yes));
     QCOMPARE(m.text, w.pack.text(781) + QLatin1Char(':') + link);
     QVERIFY(w.form->directoryLibraryPath().isEmpty());
+}
+
+void TestMainForm::linkWaitsForOpenDialogAndRunningOpen()
+{
+    Window w;
+    w.form->show();
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QStringList opened;
+    // A link handed over while another opens (its message box runs events) waits for it to end.
+    w.form->commands().openFolderLibrary = [&](const QString &folder) {
+        opened << folder;
+        if (opened.size() == 1)
+            w.form->ReceiveLink(second.path());
+        return true;
+    };
+    QDialog dialog(w.form.get());
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QApplication::activeModalWidget() || QTest::qWaitForWindowActive(&dialog));
+    w.form->ReceiveLink(first.path());
+    QVERIFY(opened.isEmpty()); // a dialog is open
+    dialog.close();
+    QTRY_COMPARE(opened, (QStringList{first.path(), second.path()}));
 }
 
 void TestMainForm::emptyLinkBringsWindowOnly()
