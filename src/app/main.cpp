@@ -6,12 +6,19 @@
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/common/LibraryTableList.h"
+#include "core/tables/dialplan/DirectRouteClasses.h"
+#include "core/tables/dialplan/PrefixCodeTable.h"
+#include "core/tables/dialplan/VpnPrefixTable.h"
+#include "core/tables/dialplan/WirelessRouteTable.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortTable.h"
 #include "devicelink/mtc.h"
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/dialplan/PrefixCodePage.h"
+#include "gui/dialplan/VpnPrefixPage.h"
+#include "gui/dialplan/WirelessRoutePage.h"
 #include "gui/ports/PortPage.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
@@ -68,9 +75,17 @@ int main(int argc, char *argv[])
     mtc1.setObjectName(QStringLiteral("mtc1"));
     mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
     PortTable portTable(pack, nameTables, prompter);
+    PrefixCodeTable prefixCodes(pack, prompter);
+    WirelessRouteTable wirelessRoutes(pack, prompter);
+    // Values of sys.cfg (CALLCONTROL): the host settings hand them their key's text.
+    DirectRouteClasses directRouteClasses(pack, prompter);
+    VpnPrefixTable vpnPrefixes(pack, prompter);
+    vpnPrefixes.InitVpnPrefixes();
     // The tables of a library, in the order of its file set.
     LibraryTableList tables;
     tables.append(&portTable);
+    tables.append(&prefixCodes);
+    tables.append(&wirelessRoutes);
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFolder, settings, prompter);
@@ -86,6 +101,9 @@ int main(int argc, char *argv[])
     // One page per table, placed on its sheet by name.
     auto *portPage = new PortPage(portTable);
     mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
+    mainForm.setPage(QStringLiteral("TeTabSheet10"), new PrefixCodePage(prefixCodes));
+    mainForm.setPage(QStringLiteral("TeTabSheet_RadioRoute"), new WirelessRoutePage(wirelessRoutes, directRouteClasses));
+    mainForm.setPage(QStringLiteral("TeTabSheet12"), new VpnPrefixPage(vpnPrefixes));
     // Until the whole library opens from a folder, a folder opens its port table.
     mainForm.commands().openFolderLibrary = [&mainForm, portPage, &prompter, &pack](const QString &folder) {
         if (!existsCaseBlind(folder, QStringLiteral("TP.csv"))) {

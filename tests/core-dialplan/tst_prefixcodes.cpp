@@ -146,6 +146,12 @@ void TestPrefixCodes::valuesTheWriterCannotWriteBackAreReportedAndStopTheSave()
     // Once corrected, the table saves.
     QVERIFY(table->grid().setData(table->grid().index(4, 1), QStringLiteral("ab")));
     QVERIFY(savedBytes(*table).startsWith("s429\r\n2,ok,1,6,\r\n"));
+    // Text the code page cannot hold stops the save too, named.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    table->grid().setCell(7, 5, emoji);
+    table->grid().setCell(7, 3, QStringLiteral("7"));
+    QCOMPARE(savedBytes(*table, &error), QByteArray());
+    QCOMPARE(error, QStringLiteral("s21: s922 7|s435|\"") + emoji + QLatin1Char('"'));
 }
 
 void TestPrefixCodes::unreadableFileLeavesTheTableAsItWas()

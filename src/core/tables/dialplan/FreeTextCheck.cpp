@@ -1,5 +1,6 @@
 #include "core/tables/dialplan/FreeTextCheck.h"
 
+#include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/grid/CellChecks.h"
 
@@ -41,9 +42,26 @@ QString saveProblem(const QString &tableName, int row, const QString &columnTitl
     return tableName + QStringLiteral(": ") + text;
 }
 
+bool unwritableAsRead(const QString &value, bool blanksSplit)
+{
+    return !offendingCharacter(value, blanksSplit).isNull() || value.contains(QChar::ReplacementCharacter);
+}
+
 QString unwritableRowsMessage(const QList<int> &rows, const TLanguage_Pack &pack)
 {
     return formatPackText(pack.text(921), numberList(rows));
+}
+
+QByteArray encodeText(const QString &text, bool *converted)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        *converted = true;
+        return text.toLatin1();
+    }
+    return TextCodec::ansi().fromUnicode(text, converted);
 }
 
 QString numberList(const QList<int> &numbers)

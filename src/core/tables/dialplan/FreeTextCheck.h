@@ -26,8 +26,16 @@ QString refusal(const QString &value, const TLanguage_Pack &pack, bool blanksSpl
 QString saveProblem(const QString &tableName, int row, const QString &columnTitle, const QString &value,
                     const TLanguage_Pack &pack, bool blanksSplit = false);
 
+// Whether a value read from a file cannot be written back as it came: a character of
+// offendingCharacter, or bytes the code page could not decode.
+bool unwritableAsRead(const QString &value, bool blanksSplit = false);
+
 // Message of text 921 listing the rows read whose values cannot be written back as they are.
 QString unwritableRowsMessage(const QList<int> &rows, const TLanguage_Pack &pack);
+
+// The whole text of a file in the code page; ASCII needs no converter. *converted false when a
+// character has no code.
+QByteArray encodeText(const QString &text, bool *converted);
 
 // "3, 17, 40": numbers joined for a message.
 QString numberList(const QList<int> &numbers);

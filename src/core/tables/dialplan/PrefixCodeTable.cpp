@@ -160,7 +160,7 @@ bool PrefixCodeTable::LoadPrefixCodes(QIODevice &device, const QString &path)
         if (!(cells.at(LengthColumn) + cells.at(PrefixColumn)).isEmpty() && cells.at(KindColumn).isEmpty())
             cells[KindColumn] = m_kinds.at(2);
         for (int c : {NameColumn, LengthColumn, PrefixColumn, RemarkColumn})
-            if (!FreeTextCheck::saveProblem(QString(), r, QString(), cells.at(c), m_pack).isEmpty()) {
+            if (FreeTextCheck::unwritableAsRead(cells.at(c))) {
                 unwritable << r;
                 break;
             }
@@ -177,28 +177,52 @@ bool PrefixCodeTable::LoadPrefixCodes(QIODevice &device, const QString &path)
 bool PrefixCodeTable::writePrefixCodes(QIODevice &device, QString *error) const
 {
     const QChar comma = QLatin1Char(',');
-    const QString crlf = QStringLiteral("\r\n");
+    const QLatin1String crlf("\r\n");
     QString text = m_pack.text(429) + crlf;
+    text.reserve(4096);
     const QStringList titleRow = m_grid.titles();
     for (int r = 1; r <= RowCount; ++r) {
-        const QStringList cells = m_grid.rowCells(r);
+        const QStringList &cells = m_grid.allRows().at(r);
         if ((cells.value(LengthColumn) + cells.value(PrefixColumn) + cells.value(KindColumn)).trimmed().isEmpty())
             continue;
         for (int c : {NameColumn, LengthColumn, PrefixColumn, RemarkColumn}) {
-            const QString why = FreeTextCheck::saveProblem(m_pack.text(21), r, titleRow.value(c), cells.value(c), m_pack);
-            if (!why.isEmpty()) {
-                if (error)
-                    *error = why;
-                return false;
-            }
+            if (FreeTextCheck::offendingCharacter(cells.value(c)).isNull())
+                continue;
+            if (error)
+                *error = FreeTextCheck::saveProblem(m_pack.text(21), r, titleRow.value(c), cells.value(c), m_pack);
+            return false;
         }
-        const QString head = QString::number(r) + comma + cells.value(NameColumn) + comma;
-        const QString tail = comma + cells.value(RemarkColumn) + crlf;
-        text += head + QLatin1Char('1') + comma + cells.value(PrefixColumn) + tail;
-        text += head + QLatin1Char('2') + comma + cells.value(LengthColumn) + tail;
-        text += head + QLatin1Char('3') + comma + QString::number(kindCode(cells.value(KindColumn))) + tail;
+        // Lines of attributes 1 (prefix), 2 (number length) and 3 (kind code).
+        const QString number = QString::number(r);
+        const QString kind = QString::number(kindCode(cells.value(KindColumn)));
+        const QString *values[] = {&cells.at(PrefixColumn), &cells.at(LengthColumn), &kind};
+        for (int a = 0; a < 3; ++a) {
+            text += number;
+            text += comma;
+            text += cells.at(NameColumn);
+            text += comma;
+            text += QLatin1Char(static_cast<char>('1' + a));
+            text += comma;
+            text += *values[a];
+            text += comma;
+            text += cells.at(RemarkColumn);
+            text += crlf;
+        }
     }
-    const QByteArray bytes = TextCodec::ansi().fromUnicode(text);
+    bool converted = true;
+    const QByteArray bytes = FreeTextCheck::encodeText(text, &converted);
+    if (!converted) {
+        // Name the cell the code page cannot hold (the header is the pack's and not checked).
+        for (int r = 1; r <= RowCount; ++r)
+            for (int c : {NameColumn, LengthColumn, PrefixColumn, RemarkColumn}) {
+                const QString why = FreeTextCheck::saveProblem(m_pack.text(21), r, titleRow.value(c), m_grid.cell(r, c), m_pack);
+                if (!why.isEmpty()) {
+                    if (error)
+                        *error = why;
+                    return false;
+                }
+            }
+    }
     if (device.write(bytes) != bytes.size()) {
         if (error)
             *error = device.errorString();

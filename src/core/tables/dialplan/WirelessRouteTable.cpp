@@ -83,7 +83,7 @@ bool WirelessRouteTable::LoadWirelessRoutes(QIODevice &device, const QString &pa
         QStringList cells = lines.at(i).mid(0, ColumnCount);
         cells.resize(ColumnCount);
         for (const QString &cell : std::as_const(cells))
-            if (!FreeTextCheck::saveProblem(QString(), i + 1, QString(), cell, m_pack).isEmpty()) {
+            if (FreeTextCheck::unwritableAsRead(cell)) {
                 unwritable << i + 1;
                 break;
             }
@@ -103,17 +103,33 @@ bool WirelessRouteTable::writeWirelessRoutes(QIODevice &device, QString *error) 
     for (int r = 1; r < m_grid.allRowCount(); ++r) {
         const QStringList &cells = m_grid.allRows().at(r);
         for (int c = 0; c < ColumnCount; ++c) {
-            const QString why = FreeTextCheck::saveProblem(m_pack.text(855), r, titleRow.value(c), cells.value(c), m_pack);
-            if (!why.isEmpty()) {
-                if (error)
-                    *error = why;
-                return false;
-            }
+            if (FreeTextCheck::offendingCharacter(cells.value(c)).isNull())
+                continue;
+            if (error)
+                *error = FreeTextCheck::saveProblem(m_pack.text(855), r, titleRow.value(c), cells.value(c), m_pack);
+            return false;
         }
-        text += cells.value(0) + QLatin1Char(',') + cells.value(1) + QLatin1Char(',') + cells.value(2)
-            + QStringLiteral("\r\n");
+        text += cells.value(0);
+        text += QLatin1Char(',');
+        text += cells.value(1);
+        text += QLatin1Char(',');
+        text += cells.value(2);
+        text += QLatin1String("\r\n");
     }
-    const QByteArray bytes = TextCodec::ansi().fromUnicode(text);
+    bool converted = true;
+    const QByteArray bytes = FreeTextCheck::encodeText(text, &converted);
+    if (!converted) {
+        // Name the cell the code page cannot hold.
+        for (int r = 1; r < m_grid.allRowCount(); ++r)
+            for (int c = 0; c < ColumnCount; ++c) {
+                const QString why = FreeTextCheck::saveProblem(m_pack.text(855), r, titleRow.value(c), m_grid.cell(r, c), m_pack);
+                if (!why.isEmpty()) {
+                    if (error)
+                        *error = why;
+                    return false;
+                }
+            }
+    }
     if (device.write(bytes) != bytes.size()) {
         if (error)
             *error = device.errorString();
