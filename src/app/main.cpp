@@ -18,6 +18,9 @@
 #include "gui/TMessage_Form.h"
 #include "gui/dialplan/RoutePage.h"
 #include "gui/dialplan/ServiceClassPage.h"
+#include "gui/dialplan/PrefixCodePage.h"
+#include "gui/dialplan/VpnPrefixPage.h"
+#include "gui/dialplan/WirelessRoutePage.h"
 #include "gui/ports/PortPage.h"
 #include "gui/settings/HostSettingsPage.h"
 #include "gui/settings/VoiceScriptPage.h"
@@ -105,6 +108,10 @@ int main(int argc, char *argv[])
     mainForm.setPage(QStringLiteral("TeTabSheet3"), new RoutePage(library.routes()));
     mainForm.setPage(QStringLiteral("TeTabSheet7"), new ServiceClassPage(library.serviceClasses()));
     mainForm.commands().switchOffServiceFilter = [&library] { library.serviceClasses().switchOffItemFilter(); };
+    mainForm.setPage(QStringLiteral("TeTabSheet10"), new PrefixCodePage(library.prefixCodes()));
+    mainForm.setPage(QStringLiteral("TeTabSheet_RadioRoute"),
+                     new WirelessRoutePage(library.wirelessRoutes(), library.directRouteClasses()));
+    mainForm.setPage(QStringLiteral("TeTabSheet12"), new VpnPrefixPage(library.vpnPrefixes()));
 
     TMessage_Form progress;
     progress.setAttribute(Qt::WA_QuitOnClose, false);

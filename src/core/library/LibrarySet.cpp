@@ -4,11 +4,17 @@
 #include "core/settings/HostSettingKeys.h"
 #include "core/settings/HostSettings.h"
 #include "core/settings/VoiceScript.h"
+#include "core/tables/dialplan/DirectRouteClasses.h"
+#include "core/tables/dialplan/PrefixCodeTable.h"
 #include "core/tables/dialplan/RouteTable.h"
 #include "core/tables/dialplan/ServiceClassTable.h"
+#include "core/tables/dialplan/VpnPrefixTable.h"
+#include "core/tables/dialplan/WirelessRouteTable.h"
 #include "core/tables/ports/PortTable.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 namespace taroba {
 
@@ -26,13 +32,43 @@ LibrarySet::LibrarySet(const TLanguage_Pack &pack, Prompter &prompter, const Pro
     m_hostSettings = std::make_unique<HostSettings>(
         pack, prompter, HostSettingKeys::defaultAdminPassword(programFiles.writableFile(QString())));
     m_voiceScript = std::make_unique<VoiceScript>(pack, prompter);
+    m_prefixCodes = std::make_unique<PrefixCodeTable>(pack, prompter);
+    m_wirelessRoutes = std::make_unique<WirelessRouteTable>(pack, prompter);
+    m_directRouteClasses = std::make_unique<DirectRouteClasses>(pack, prompter);
+    m_vpnPrefixes = std::make_unique<VpnPrefixTable>(pack, prompter);
+    m_vpnPrefixes->InitVpnPrefixes();
+    bind(*m_directRouteClasses, QLatin1String(DirectRouteClasses::SettingKey));
+    bind(*m_vpnPrefixes, QLatin1String(VpnPrefixTable::SettingKey));
 
     // The order of the file set.
     m_tables.append(m_ports.get());
     m_tables.append(m_routes.get());
     m_tables.append(m_serviceClasses.get());
+    m_tables.append(m_prefixCodes.get());
     m_tables.append(m_hostSettings.get());
     m_tables.append(m_voiceScript.get());
+    m_tables.append(m_wirelessRoutes.get());
+}
+
+template <class Grid>
+void LibrarySet::bind(Grid &grid, const QString &key)
+{
+    auto syncing = std::make_shared<bool>(false);
+    HostSettings *settings = m_hostSettings.get();
+    QObject::connect(settings, &HostSettings::valueChanged, &grid, [settings, &grid, key, syncing](const QString &changed) {
+        if (*syncing || changed.compare(key, Qt::CaseInsensitive) != 0)
+            return;
+        *syncing = true;
+        grid.setFromSettingText(settings->value(key));
+        *syncing = false;
+    });
+    QObject::connect(&grid.grid(), &QAbstractItemModel::dataChanged, settings, [settings, &grid, key, syncing] {
+        if (*syncing || !grid.settingProblem().isEmpty())
+            return;
+        *syncing = true;
+        settings->setValue(key, grid.settingText());
+        *syncing = false;
+    });
 }
 
 LibrarySet::~LibrarySet() = default;

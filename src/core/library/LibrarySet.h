@@ -9,7 +9,11 @@
 namespace taroba {
 
 class HostSettings;
+class DirectRouteClasses;
 class PortTable;
+class PrefixCodeTable;
+class VpnPrefixTable;
+class WirelessRouteTable;
 class RouteTable;
 class ServiceClassTable;
 class Prompter;
@@ -29,14 +33,27 @@ public:
     PortTable &ports() { return *m_ports; }
     RouteTable &routes() { return *m_routes; }
     ServiceClassTable &serviceClasses() { return *m_serviceClasses; }
+    PrefixCodeTable &prefixCodes() { return *m_prefixCodes; }
+    WirelessRouteTable &wirelessRoutes() { return *m_wirelessRoutes; }
+    // Values of sys.cfg edited as grids of their own; they follow the host settings both ways.
+    DirectRouteClasses &directRouteClasses() { return *m_directRouteClasses; }
+    VpnPrefixTable &vpnPrefixes() { return *m_vpnPrefixes; }
     HostSettings &hostSettings() { return *m_hostSettings; }
     VoiceScript &voiceScript() { return *m_voiceScript; }
 
 private:
+    // Keeps a grid and the text of its sys.cfg key the same, whichever changes.
+    template <class Grid>
+    void bind(Grid &grid, const QString &key);
+
     PortNameTables m_names;
     std::unique_ptr<PortTable> m_ports;
     std::unique_ptr<RouteTable> m_routes;
     std::unique_ptr<ServiceClassTable> m_serviceClasses;
+    std::unique_ptr<PrefixCodeTable> m_prefixCodes;
+    std::unique_ptr<WirelessRouteTable> m_wirelessRoutes;
+    std::unique_ptr<DirectRouteClasses> m_directRouteClasses;
+    std::unique_ptr<VpnPrefixTable> m_vpnPrefixes;
     std::unique_ptr<HostSettings> m_hostSettings;
     std::unique_ptr<VoiceScript> m_voiceScript;
     LibraryTableList m_tables;

@@ -201,6 +201,21 @@ QList<TextMapEntry> interfaceTextEntries()
         {TextNo(14), MainWindow, "tefxButton9", Caption},
         {TextNo(16), MainWindow, "tefxButton10", Caption},
         {TextNo(111), MainWindow, "N5", Caption},
+        // Prefix code grid menu.
+        {TextNo(115), MainWindow, "N6", Caption},
+        // Wireless route page.
+        {TextNo(856), MainWindow, "TeLabel54", Caption},
+        {TextNo(860), MainWindow, "TeLabel52", Caption},
+        {TextNo(861), MainWindow, "TeLabel53", Caption},
+        {TextNo(862), MainWindow, "tefxButton2", Caption},
+        {TextNo(863), MainWindow, "tefxButton6", Caption},
+
+        // Wireless route and VPN column titles.
+        {TextNo(857), MainWindow, "AdvStringGrid_RadioRoute", Column, 0},
+        {TextNo(858), MainWindow, "AdvStringGrid_RadioRoute", Column, 1},
+        {TextNo(859), MainWindow, "AdvStringGrid_RadioRoute", Column, 2},
+        {TextNo(760), MainWindow, "AdvStringGrid_VPNHead", Column, 0},
+        {TextNo(761), MainWindow, "AdvStringGrid_VPNHead", Column, 1},
     };
 }
 
@@ -208,6 +223,12 @@ QList<TextMapEntry> tableTextEntries()
 {
     return {
         // Grid column titles, by column.
+        {TextNo(430), MainWindow, "OFC_AdvStringGrid", Column, 0},
+        {TextNo(431), MainWindow, "OFC_AdvStringGrid", Column, 1},
+        {TextNo(432), MainWindow, "OFC_AdvStringGrid", Column, 2},
+        {TextNo(433), MainWindow, "OFC_AdvStringGrid", Column, 3},
+        {TextNo(434), MainWindow, "OFC_AdvStringGrid", Column, 4},
+        {TextNo(435), MainWindow, "OFC_AdvStringGrid", Column, 5},
 
         // Login dialog.
         {TextNo(700), LoginWindow, "TLogin_Form", Window},

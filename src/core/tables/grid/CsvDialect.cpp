@@ -2,6 +2,8 @@
 
 #include "core/base/TextCodec.h"
 
+#include <QStringDecoder>
+
 namespace taroba::CsvDialect {
 
 namespace {
@@ -141,8 +143,20 @@ Rows read(const QByteArray &bytes, const TextCodec &codec)
     // Decode first: a double-byte character may carry a delimiter's byte in its second half.
     QStringList text;
     text.reserve(lines.size());
-    for (const QByteArray &line : lines)
-        text << codec.toUnicode(line);
+    // One stateless decoder for every line: each line decodes on its own, as if by a fresh one,
+    // without opening the converter again per line.
+    // A file of ASCII only (the code pages of the tables hold ASCII as it is) needs no converter.
+    bool ascii = true;
+    for (const char b : bytes)
+        ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+    if (ascii) {
+        for (const QByteArray &line : lines)
+            text << QString::fromLatin1(line);
+    } else {
+        QStringDecoder decoder(codec.name().constData(), QStringDecoder::Flag::Stateless);
+        for (const QByteArray &line : lines)
+            text << (codec.isValid() && decoder.isValid() ? decoder.decode(line) : codec.toUnicode(line));
+    }
     const QChar delimiter = QLatin1Char(chooseDelimiter(text.value(0), text.value(1)));
     rows.reserve(text.size());
     for (const QString &line : std::as_const(text))
