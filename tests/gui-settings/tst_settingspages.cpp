@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace taroba;
@@ -159,17 +160,23 @@ void TestSettingsPages::textMapFindsThePage()
     page->setParent(&main);
     TLanguage_Pack english;
     english.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/lang_English.lan"));
+    // The page goes back to the test whatever happens below.
+    auto restore = qScopeGuard([this] { page->setParent(nullptr); });
     QStringList missing;
     TextMap(interfaceTextEntries()).apply(english, {&main}, &missing);
-    for (const QString &m : missing)
-        QVERIFY2(!m.contains(QLatin1String("TeLabel")) && !m.contains(QLatin1String("ComboBox"))
-                     && !m.contains(QLatin1String("TeGroupBox")) && !m.contains(QLatin1String("TeEdit_PRI")),
-                 qPrintable(m));
+    // The map also names the controls of other pages; none of this page's may be missing.
+    for (const HostSettingKey &k : HostSettingKeys::all()) {
+        for (const char *name : {k.field, k.labelName}) {
+            if (!*name)
+                continue;
+            for (const QString &m : missing)
+                QVERIFY2(!m.endsWith(QLatin1Char('/') + QLatin1String(name)), qPrintable(m));
+        }
+    }
     QCOMPARE(child<QLabel>("TeLabel12")->text(), english.text(35));
     // The lists keep their selections.
     QCOMPARE(child<QComboBox>("IVRAMode_TeSComboBox")->currentIndex(), 1);
     QCOMPARE(child<QComboBox>("IVRAMode_TeSComboBox")->currentText(), english.text(204));
-    page->setParent(nullptr);
 }
 
 void TestSettingsPages::scriptPageEditsTheScript()

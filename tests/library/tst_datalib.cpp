@@ -31,7 +31,7 @@ struct Library {
     {
         pack.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + TLanguage_Pack::packFileName(0));
         QDir(home.path()).mkpath(QStringLiteral("data/lib_a"));
-        set = std::make_unique<LibrarySet>(pack, prompter, ProgramFolder(home.path()));
+        set = std::make_unique<LibrarySet>(pack, prompter, ProgramFolder(home.path(), QStringLiteral(TAROBA_SOURCE_DIR "/data")));
         set->tables().setUpAll();
         manager = std::make_unique<TManage_DataLib>(home.path(), set->tables(), pack, prompter);
     }
@@ -83,7 +83,7 @@ void TestDataLib::opensTheSampleLibrary()
     Library l;
     QSignalSpy titles(l.manager.get(), &TManage_DataLib::titleChanged);
     QSignalSpy opened(l.manager.get(), &TManage_DataLib::libraryOpened);
-    QVERIFY(l.manager->OpenFolderLibrary(kSamples));
+    QVERIFY2(l.manager->OpenFolderLibrary(kSamples), qPrintable(l.prompter.texts().join(QLatin1Char('|'))));
     QCOMPARE(l.prompter.texts(), QStringList());
     QCOMPARE(l.manager->openFolder, kSamples);
     QCOMPARE(opened.count(), 1);
