@@ -116,6 +116,18 @@ bool isPortRange(int port)
     return port >= 1 && port <= PortCount;
 }
 
+const QString &portNumberText(int port)
+{
+    static const QStringList texts = [] {
+        QStringList out(PortCount + 1);
+        for (int p = 1; p <= PortCount; ++p)
+            out[p] = QString::number(p);
+        return out;
+    }();
+    static const QString none;
+    return isPortRange(port) ? texts.at(port) : none;
+}
+
 bool applies(int typeIndex, int id)
 {
     if (id == 1 || id == 4)

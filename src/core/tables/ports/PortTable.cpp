@@ -6,6 +6,8 @@
 #include "core/tables/ports/PortFileCodec.h"
 #include "core/tables/ports/PortNameTables.h"
 
+#include <QFile>
+
 namespace taroba {
 
 using namespace PortCatalogue;
@@ -42,17 +44,24 @@ bool PortTable::setUp()
 void PortTable::reset()
 {
     portType_TeSComboBoxChange(0);
+    // Every port without type: fully locked and empty.
+    const quint64 locks = locksFor(typeIndexOfName(QString()));
+    for (int port = 1; port < RowCount; ++port)
+        m_locks[static_cast<size_t>(port)] = locks;
+    m_grid.setAllRows(emptyRows());
+}
+
+QList<QStringList> PortTable::emptyRows() const
+{
     QList<QStringList> rows;
     rows.reserve(RowCount);
     rows << m_grid.titles();
     for (int port = 1; port < RowCount; ++port) {
         QStringList cells(ColumnCount);
-        cells[0] = QString::number(port);
-        rows << cells;
+        cells[0] = portNumberText(port);
+        rows << std::move(cells);
     }
-    m_grid.setAllRows(std::move(rows));
-    for (int row = 1; row < RowCount; ++row)
-        ApplyPortType(row, QString());
+    return rows;
 }
 
 void PortTable::refreshPortInfo()
@@ -190,34 +199,38 @@ void PortTable::WritePortRecord(const TTP_Port_Type &record, int row)
     while (cells.size() < ColumnCount)
         cells << QString();
     const int port = cells.at(0).toInt();
+    placeRecord(record, cells, isPortRange(port) ? m_locks[static_cast<size_t>(port)] : 0);
+    m_grid.setRowCells(row, cells);
+}
+
+void PortTable::placeRecord(const TTP_Port_Type &record, QStringList &cells, quint64 locks) const
+{
     cells[kTypeColumn] = record.typeName();
     for (int id : fieldIds()) {
         const int column = columnOf(id);
         if (id == 1 || id == 4 || id == 5 || column < 0)
             continue;
-        QString text = record.field(id);
-        if (text.isEmpty()) {
-            if (id == 35)
-                text = m_pack.text(467);
-            else if (id == 41)
-                text = m_pack.text(448);
-            else if (id == 42 && !isLocked(port, column))
-                text = m_pack.text(448);
-            else if (id == 43 && !isLocked(port, column))
-                text = m_pack.text(445);
+        const QString &text = record.values[static_cast<size_t>(slotOf(id))];
+        if (!text.isEmpty()) {
+            cells[column] = text;
+            continue;
         }
-        cells[column] = text;
+        const bool locked = column >= 2 && (locks & bit(column));
+        if (id == 35)
+            cells[column] = m_pack.text(467);
+        else if (id == 41)
+            cells[column] = m_pack.text(448);
+        else if (id == 42 && !locked)
+            cells[column] = m_pack.text(448);
+        else if (id == 43 && !locked)
+            cells[column] = m_pack.text(445);
+        else
+            cells[column] = QString();
     }
-    m_grid.setRowCells(row, cells);
 }
 
-void PortTable::ApplyPortType(int row, const QString &typeName)
+quint64 PortTable::locksFor(int type) const
 {
-    bool ok = false;
-    const int port = m_grid.cell(row, 0).toInt(&ok);
-    if (!ok || !isPortRange(port))
-        return;
-    const int type = typeIndexOfName(typeName);
     quint64 allFields = 0;
     for (int column = 2; column < ColumnCount; ++column)
         allFields |= bit(column);
@@ -257,17 +270,31 @@ void PortTable::ApplyPortType(int row, const QString &typeName)
         locks = allFields;
         break;
     }
-    m_locks[static_cast<size_t>(port)] = locks;
+    return locks;
+}
 
-    QStringList cells = m_grid.rowCells(row);
+bool PortTable::clearLocked(QStringList &cells, quint64 locks)
+{
     bool changed = false;
     for (int column = 2; column < ColumnCount && column < cells.size(); ++column) {
         if ((locks & bit(column)) && !cells.at(column).isEmpty()) {
-            cells[column].clear();
+            cells[column] = QString();
             changed = true;
         }
     }
-    if (changed)
+    return changed;
+}
+
+void PortTable::ApplyPortType(int row, const QString &typeName)
+{
+    bool ok = false;
+    const int port = m_grid.cell(row, 0).toInt(&ok);
+    if (!ok || !isPortRange(port))
+        return;
+    const quint64 locks = locksFor(typeIndexOfName(typeName));
+    m_locks[static_cast<size_t>(port)] = locks;
+    QStringList cells = m_grid.rowCells(row);
+    if (clearLocked(cells, locks))
         m_grid.setRowCells(row, cells);
     m_grid.refreshRows(row, row);
 }
@@ -401,22 +428,81 @@ void PortTable::portType_TeSComboBoxChange(int index)
 
 bool PortTable::LoadPortTable(const QString &path)
 {
-    return PortFileCodec(*this).loadFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        PortFileCodec(m_pack, m_names, m_prompter).reportUnreadable(path);
+        return false;
+    }
+    return LoadPortTable(file, path);
 }
 
 bool PortTable::LoadPortTable(QIODevice &device, const QString &path)
 {
-    return PortFileCodec(*this).load(device, path);
+    QByteArray bytes;
+    if (device.isOpen() || device.open(QIODevice::ReadOnly))
+        bytes = device.readAll();
+
+    // The file goes into rows and locks of its own; the grid, its filter and the locks change only
+    // once the whole file has been read, so a load that stops leaves the table as it was.
+    QList<QStringList> rows = emptyRows();
+    std::array<quint64, RowCount> locks = m_locks;
+    const PortFileCodec codec(m_pack, m_names, m_prompter);
+    const bool read = codec.read(bytes, path, [&](int port, TTP_Port_Type &record) {
+        QStringList &cells = rows[port];
+        quint64 &portLocks = locks[static_cast<size_t>(port)];
+        // As WritePortRecord then ApplyPortType on the grid: the defaults of ids 42 and 43 go only
+        // into cells the port's locks leave open at that moment.
+        placeRecord(record, cells, portLocks);
+        portLocks = locksFor(typeIndexOfName(cells.at(kTypeColumn)));
+        clearLocked(cells, portLocks);
+    });
+    if (!read)
+        return false;
+    // Ports the file does not name end up without type, locked and empty.
+    for (int port = 1; port < RowCount; ++port) {
+        QStringList &cells = rows[port];
+        locks[static_cast<size_t>(port)] = locksFor(typeIndexOfName(cells.at(kTypeColumn)));
+        clearLocked(cells, locks[static_cast<size_t>(port)]);
+    }
+    portType_TeSComboBoxChange(0);
+    m_locks = locks;
+    m_grid.setAllRows(std::move(rows));
+    return true;
+}
+
+QList<TTP_Port_Type> PortTable::exportedRecords() const
+{
+    QList<TTP_Port_Type> records;
+    records.reserve(PortCount);
+    for (int row = 1; row < RowCount; ++row) {
+        if (m_grid.cell(row, 0).isEmpty() || m_grid.cell(row, kTypeColumn).isEmpty())
+            continue;
+        TTP_Port_Type record = ReadPortRecord(row);
+        const int type = typeIndexOfName(record.typeName());
+        const bool needsNumber = type == TypeALU || type == TypeDTEL || type == TypeLSTRUNK || type == TypeIVRA;
+        if (needsNumber && record.telephoneNumber().isEmpty())
+            continue;
+        records << std::move(record);
+    }
+    return records;
 }
 
 QStringList PortTable::ExportPortTable() const
 {
-    return PortFileCodec(const_cast<PortTable &>(*this)).exportLines();
+    return PortFileCodec(m_pack, m_names, m_prompter).exportLines(exportedRecords());
 }
 
 bool PortTable::writePortTable(QIODevice &device, QString *error) const
 {
-    return PortFileCodec(const_cast<PortTable &>(*this)).write(device, error);
+    QByteArray bytes;
+    if (!PortFileCodec(m_pack, m_names, m_prompter).write(exportedRecords(), &bytes, error))
+        return false;
+    if (device.write(bytes) != bytes.size()) {
+        if (error)
+            *error = device.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool PortTable::SavePortTable(const QString &path, QString *error) const

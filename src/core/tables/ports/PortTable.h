@@ -100,6 +100,16 @@ Q_SIGNALS:
 
 private:
     void setTitle(int id, const QString &text);
+    // The cell locks of a port of this type (bit c: column c).
+    quint64 locksFor(int typeIndex) const;
+    // WritePortRecord on a row's cells, with the port's locks as they stand.
+    void placeRecord(const TTP_Port_Type &record, QStringList &cells, quint64 locks) const;
+    // Empties the cells of locked columns; true when one held text.
+    static bool clearLocked(QStringList &cells, quint64 locks);
+    // The ports the file keeps, read with ReadPortRecord, in port order.
+    QList<TTP_Port_Type> exportedRecords() const;
+    // Every port row with only its port number, titles first.
+    QList<QStringList> emptyRows() const;
     static quint64 bit(int column) { return quint64(1) << column; }
 
     const TLanguage_Pack &m_pack;
