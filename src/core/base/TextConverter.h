@@ -24,6 +24,9 @@ public:
     // Text -> bytes appended to out; false when some characters have no code (they become '?').
     bool appendFromUnicode(QByteArray &out, QStringView text);
 
+    // Whether the page writes every ASCII character as its own byte.
+    bool encoderKeepsAscii() { return m_valid && asciiKeptByEncoder(); }
+
     static bool isAscii(QByteArrayView bytes);
     static bool isAscii(QStringView text);
 

@@ -237,7 +237,7 @@ Fields parse(const QByteArray &bytes, const TextCodec &codec)
     // Fields the reader changes are written after the lines, into extra.
     const qsizetype extraBase = out.m_text.size();
     QString extra;
-    out.m_spans.reserve(lines.size() * 8);
+    out.m_spans.reserve(bytes.size() / 3 + lines.size());
     out.m_lineStarts.reserve(lines.size() + 1);
     for (qsizetype l = 0; l < lines.size(); ++l) {
         const QStringView line = lineView(l);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <array>
+
 namespace taroba {
 namespace PortCatalogue {
 
@@ -22,12 +24,16 @@ constexpr FieldInfo kFields[] = {
     {37, 27, 5},  {38, 28, 28}, {39, 29, 29}, {40, 31, 31}, {41, 32, 32}, {42, 33, 4},  {43, 34, 33},
 };
 
+// Looked up for every cell a load or a save touches: by id, at once.
 const FieldInfo *infoOf(int id)
 {
-    for (const FieldInfo &f : kFields)
-        if (f.id == id)
-            return &f;
-    return nullptr;
+    static const std::array<const FieldInfo *, FieldIdCount> byId = [] {
+        std::array<const FieldInfo *, FieldIdCount> out{};
+        for (const FieldInfo &f : kFields)
+            out[static_cast<size_t>(f.id)] = &f;
+        return out;
+    }();
+    return id >= 0 && id < FieldIdCount ? byId[static_cast<size_t>(id)] : nullptr;
 }
 
 bool contains(std::initializer_list<int> ids, int id)

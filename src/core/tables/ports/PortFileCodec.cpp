@@ -10,6 +10,7 @@
 
 #include <QtNumeric>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -34,6 +35,14 @@ const QString &smallNumber(qsizetype n)
 const QString &flag(bool on)
 {
     return smallNumber(on ? 1 : 0);
+}
+
+// A code kept as it stands; the small numbers most fields hold share one text each.
+QString asIs(QStringView code)
+{
+    if (code.size() == 1 && code[0] >= u'0' && code[0] <= u'9')
+        return smallNumber(code[0].unicode() - u'0');
+    return code.toString();
 }
 
 QString number(qint64 n)
@@ -174,7 +183,7 @@ bool PortFileCodec::read(const QByteArray &bytes, const QString &path, const Pla
             }
             record.values[static_cast<size_t>(slotOf(id))] = std::move(value);
         }
-        place(static_cast<int>(port), record);
+        place(static_cast<int>(port), record, typeIndex);
     }
     return true;
 }
@@ -194,7 +203,7 @@ QString PortFileCodec::decodeField(int id, QStringView code, int typeIndex, bool
     };
     switch (id) {
     case 6:
-        return radiom && !code.isEmpty() ? listEntry(m_names.radiomServiceTypes, code, ok) : code.toString();
+        return radiom && !code.isEmpty() ? listEntry(m_names.radiomServiceTypes, code, ok) : asIs(code);
     case 11:
         if (code == QLatin1StringView("2"))
             return text(865);
@@ -231,7 +240,7 @@ QString PortFileCodec::decodeField(int id, QStringView code, int typeIndex, bool
         return byFlag(code, text(814), text(813));
     case 28:
     case 29:
-        return code.trimmed().isEmpty() ? smallNumber(0) : code.toString();
+        return code.trimmed().isEmpty() ? smallNumber(0) : asIs(code);
     case 30:
         return present ? byNumber({522, 523, 524}) : QString();
     case 35:
@@ -246,7 +255,7 @@ QString PortFileCodec::decodeField(int id, QStringView code, int typeIndex, bool
     case 43:
         return byFlag(code, text(450), text(451));
     default: // 2, 3, 8, 9, 10, 14, 15, 18, 19, 36, 37, 40: as they stand
-        return code.toString();
+        return asIs(code);
     }
 }
 
@@ -255,10 +264,14 @@ QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record) const
     return encodeField(id, record, typeIndexOfName(record.typeName()));
 }
 
-QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int typeIndex) const
+const QString &PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int typeIndex) const
 {
     const int slot = slotOf(id);
     static const QString none;
+    auto kept = [this](QString text) -> const QString & {
+        m_scratch = std::move(text);
+        return m_scratch;
+    };
     const QString &value = slot < 0 ? none : record.values[static_cast<size_t>(slot)];
     // Position of value among count texts of the pack starting at first; -1 when not there.
     auto position = [&](int first, int count) {
@@ -269,11 +282,11 @@ QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int type
     };
     switch (id) {
     case 4:
-        return typeCode(typeIndex);
+        return typeIndex >= 0 && typeIndex < TypeCount ? typeCodes().at(typeIndex) : none;
     case 6:
         if (typeIndex == TypeRADIOM) {
             const qsizetype index = m_names.radiomServiceTypes.indexOf(value);
-            return index < 0 ? flag(true) : number(index);
+            return index < 0 ? flag(true) : kept(number(index));
         }
         return value.trimmed().isEmpty() ? flag(true) : value;
     case 10:
@@ -294,7 +307,7 @@ QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int type
             case ModeList::ClockMode:
                 return flag(true);
             case ModeList::CallMode:
-                return QString();
+                return none;
             default:
                 return flag(false);
             }
@@ -303,7 +316,7 @@ QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int type
             return smallNumber(8);
         if (list == ModeList::RadiobSend && index == 8)
             return smallNumber(10);
-        return number(index);
+        return kept(number(index));
     }
     case 17:
         return flag(typeIndex == TypeDTEL && value == text(442));
@@ -311,17 +324,17 @@ QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int type
         return flag(value == text(438));
     case 21: {
         qint64 n = 0;
-        return shifted(value, -1, &n) ? number(n) : flag(false);
+        return shifted(value, -1, &n) ? kept(number(n)) : flag(false);
     }
     case 22: {
         if (typeIndex != TypeLSTRUNK && typeIndex != TypePRIB && typeIndex != TypeSS1B)
             return flag(false);
         const qsizetype index = m_names.chargingModes.indexOf(value);
-        return index == 1 || index == 2 ? number(index) : flag(false);
+        return smallNumber(index == 1 || index == 2 ? index : 0);
     }
     case 23: {
         const int index = typeIndex == TypeRADIOM ? position(832, 4) : position(508, 3);
-        return number(index < 0 ? 0 : index);
+        return smallNumber(index < 0 ? 0 : index);
     }
     case 24:
         return flag(value == text(444));
@@ -331,17 +344,17 @@ QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int type
         return flag(value == text(814));
     case 30: {
         const int index = position(519, 3);
-        return number(index < 0 ? 0 : index);
+        return smallNumber(index < 0 ? 0 : index);
     }
     case 35:
         return flag(value == text(448));
     case 38: {
         const qsizetype index = m_names.forceInserts.indexOf(value);
-        return index < 0 ? QString() : number(index);
+        return index < 0 ? none : kept(number(index));
     }
     case 39: {
         const qsizetype index = m_names.forceBreaks.indexOf(value);
-        return index < 0 ? QString() : number(index);
+        return index < 0 ? none : kept(number(index));
     }
     case 41:
     case 42:
@@ -392,45 +405,80 @@ QString PortFileCodec::refusal(const QString &where, QStringView value) const
 
 bool PortFileCodec::write(const QList<TTP_Port_Type> &records, QByteArray *bytes, QString *error) const
 {
-    QByteArray out;
-    out.reserve((records.size() + 1) * 160);
+    // One buffer, filled through a cursor; codes and numbers are ASCII and go in character by
+    // character, other text through the code page's converter.
+    QByteArray out((records.size() + 1) * 128, Qt::Uninitialized);
+    qsizetype size = 0;
+    auto room = [&](qsizetype n) {
+        if (size + n > out.size())
+            out.resize(std::max(out.size() * 2, size + n));
+        return out.data() + size;
+    };
     TextConverter converter(TextCodec::ansi());
-    // Each value goes straight into the buffer. One that the file cannot carry stops the save:
-    // a '?' for a character of another script, or a field shifted by a comma, would be read back
-    // as something else.
+    const bool asciiAsIs = converter.encoderKeepsAscii();
+    QByteArray converted;
+    // A value that the file cannot carry stops the save: a '?' for a character of another script,
+    // or a field shifted by a comma, would be read back as something else.
     auto put = [&](QStringView value, auto where) {
-        if (CellChecks::unquotableCharacter(value).isNull() && converter.appendFromUnicode(out, value))
+        bool ascii = asciiAsIs;
+        for (const QChar c : value) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                ascii = false;
+            } else if (u == u',' || u == u'"' || u == u'\r' || u == u'\n' || u == 11) {
+                if (error)
+                    *error = refusal(where(), value);
+                return false;
+            }
+        }
+        if (ascii) {
+            char *p = room(value.size());
+            for (const QChar c : value)
+                *p++ = static_cast<char>(c.unicode());
+            size += value.size();
             return true;
-        if (error)
-            *error = refusal(where(), value);
-        return false;
+        }
+        converted.resize(0);
+        if (!converter.appendFromUnicode(converted, value)) {
+            if (error)
+                *error = refusal(where(), value);
+            return false;
+        }
+        std::copy(converted.cbegin(), converted.cend(), room(converted.size()));
+        size += converted.size();
+        return true;
+    };
+    auto putBytes = [&](QByteArrayView text) {
+        std::copy(text.begin(), text.end(), room(text.size()));
+        size += text.size();
     };
 
     const QList<int> &order = exportOrder();
     for (qsizetype i = 0; i < order.size(); ++i) {
         const int id = order.at(i);
         if (i > 0)
-            out += ',';
+            putBytes(",");
         const QString title = m_names.fieldTitle(id);
         if (!put(title, [&] { return formatPackText(text(881), title); }))
             return false;
-        out += QString::asprintf("_%.3d", id).toLatin1();
+        putBytes(QString::asprintf("_%.3d", id).toLatin1());
     }
-    out += "\r\n";
+    putBytes("\r\n");
     for (const TTP_Port_Type &record : records) {
         const int typeIndex = typeIndexOfName(record.typeName());
         for (qsizetype i = 0; i < order.size(); ++i) {
             const int id = order.at(i);
             if (i > 0)
-                out += ',';
+                putBytes(",");
             const auto where = [&] {
                 return formatPackText(formatPackText(text(880), record.portNumber()), m_names.fieldTitle(id));
             };
             if (!put(encodeField(id, record, typeIndex), where))
                 return false;
         }
-        out += "\r\n";
+        putBytes("\r\n");
     }
+    out.truncate(size);
     *bytes = std::move(out);
     return true;
 }

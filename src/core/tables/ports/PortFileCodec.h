@@ -26,11 +26,11 @@ class PortFileCodec
 public:
     PortFileCodec(const TLanguage_Pack &pack, const PortNameTables &names, Prompter &prompter);
 
-    // Reads a whole file and hands each port line's record to place (port 1..1024, file order: a
-    // later line for the same port comes later). Reports through the prompter: false when the
+    // Reads a whole file and hands each port line's record to place with the index of its type
+    // (port 1..1024, file order: a later line for the same port comes later). Reports through the prompter: false when the
     // bytes hold no line or a bad value stopped the reading; records handed over before then are
     // the caller's to throw away.
-    using Place = std::function<void(int port, TTP_Port_Type &record)>;
+    using Place = std::function<void(int port, TTP_Port_Type &record, int typeIndex)>;
     bool read(const QByteArray &bytes, const QString &path, const Place &place) const;
     // The message of a file that cannot be read at all.
     void reportUnreadable(const QString &path) const;
@@ -52,7 +52,9 @@ public:
 private:
     const QString &text(int n) const;
     int typeIndexOfName(const QString &name) const;
-    QString encodeField(int id, const TTP_Port_Type &record, int typeIndex) const;
+    // The code as a text that lives at least until the next call (a value of the record, a shared
+    // text or the scratch text).
+    const QString &encodeField(int id, const TTP_Port_Type &record, int typeIndex) const;
     void stop(const QString &path, QStringView value, int line) const;
     QString refusal(const QString &where, QStringView value) const;
 
@@ -61,6 +63,7 @@ private:
     Prompter &m_prompter;
     QStringList m_texts; // the pack's texts, shared
     QString m_null;      // what the pack gives for a text it does not have
+    mutable QString m_scratch;
 };
 
 } // namespace taroba

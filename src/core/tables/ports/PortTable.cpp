@@ -28,6 +28,7 @@ PortTable::PortTable(const TLanguage_Pack &pack, PortNameTables &names, Prompter
 {
     m_columnOfId.fill(-1);
     m_idOfColumn.fill(-1);
+    computeTypeLocks();
     m_grid.setRules(&m_rules);
     // The current-port labels follow whatever changes the current row: an edit, a type, a paste,
     // a batch fill, a load.
@@ -100,6 +101,7 @@ void PortTable::TPinit_ButtonClick()
         if (column >= 0 && id != 5 && m_idOfColumn[static_cast<size_t>(column)] < 0)
             m_idOfColumn[static_cast<size_t>(column)] = id;
     }
+    computeTypeLocks();
 
     m_filterIndex = 0;
     Q_EMIT typeFilterIndexChanged(0);
@@ -167,12 +169,15 @@ int PortTable::typeIndexOfRow(int row) const
 TTP_Port_Type PortTable::ReadPortRecord(int row) const
 {
     TTP_Port_Type record;
-    record.values[0] = m_grid.cell(row, 0);
-    record.values[1] = m_grid.cell(row, kTypeColumn);
+    static const QStringList none; // a row outside the grid reads as empty cells
+    const QStringList &cells = row >= 0 && row < m_grid.allRowCount() ? m_grid.allRows().at(row) : none;
+    record.values[0] = cells.value(0);
+    record.values[1] = cells.value(kTypeColumn);
     for (int id : fieldIds()) {
-        if (id == 1 || id == 4 || columnOf(id) < 0)
+        const int column = columnOf(id);
+        if (id == 1 || id == 4 || column < 0)
             continue;
-        record.setField(id, m_grid.cell(row, columnOf(id)));
+        record.values[static_cast<size_t>(slotOf(id))] = cells.value(column);
     }
     for (int id : {28, 29})
         if (record.field(id).trimmed().isEmpty())
@@ -203,16 +208,16 @@ void PortTable::WritePortRecord(const TTP_Port_Type &record, int row)
     m_grid.setRowCells(row, cells);
 }
 
-void PortTable::placeRecord(const TTP_Port_Type &record, QStringList &cells, quint64 locks) const
+void PortTable::placeRecord(TTP_Port_Type record, QStringList &cells, quint64 locks) const
 {
-    cells[kTypeColumn] = record.typeName();
+    cells[kTypeColumn] = std::move(record.values[1]);
     for (int id : fieldIds()) {
         const int column = columnOf(id);
         if (id == 1 || id == 4 || id == 5 || column < 0)
             continue;
-        const QString &text = record.values[static_cast<size_t>(slotOf(id))];
+        QString &text = record.values[static_cast<size_t>(slotOf(id))];
         if (!text.isEmpty()) {
-            cells[column] = text;
+            cells[column] = std::move(text);
             continue;
         }
         const bool locked = column >= 2 && (locks & bit(column));
@@ -229,7 +234,18 @@ void PortTable::placeRecord(const TTP_Port_Type &record, QStringList &cells, qui
     }
 }
 
+void PortTable::computeTypeLocks()
+{
+    for (int type = -1; type < TypeCount; ++type)
+        m_typeLocks[static_cast<size_t>(type + 1)] = computeLocks(type);
+}
+
 quint64 PortTable::locksFor(int type) const
+{
+    return m_typeLocks[static_cast<size_t>(type >= 0 && type < TypeCount ? type + 1 : 0)];
+}
+
+quint64 PortTable::computeLocks(int type) const
 {
     quint64 allFields = 0;
     for (int column = 2; column < ColumnCount; ++column)
@@ -447,23 +463,24 @@ bool PortTable::LoadPortTable(QIODevice &device, const QString &path)
     QList<QStringList> rows = emptyRows();
     std::array<quint64, RowCount> locks = m_locks;
     const PortFileCodec codec(m_pack, m_names, m_prompter);
-    const bool read = codec.read(bytes, path, [&](int port, TTP_Port_Type &record) {
+    std::array<bool, RowCount> placed{};
+    const bool read = codec.read(bytes, path, [&](int port, TTP_Port_Type &record, int typeIndex) {
         QStringList &cells = rows[port];
         quint64 &portLocks = locks[static_cast<size_t>(port)];
         // As WritePortRecord then ApplyPortType on the grid: the defaults of ids 42 and 43 go only
         // into cells the port's locks leave open at that moment.
-        placeRecord(record, cells, portLocks);
-        portLocks = locksFor(typeIndexOfName(cells.at(kTypeColumn)));
+        placeRecord(std::move(record), cells, portLocks);
+        portLocks = locksFor(typeIndex);
         clearLocked(cells, portLocks);
+        placed[static_cast<size_t>(port)] = true;
     });
     if (!read)
         return false;
     // Ports the file does not name end up without type, locked and empty.
-    for (int port = 1; port < RowCount; ++port) {
-        QStringList &cells = rows[port];
-        locks[static_cast<size_t>(port)] = locksFor(typeIndexOfName(cells.at(kTypeColumn)));
-        clearLocked(cells, locks[static_cast<size_t>(port)]);
-    }
+    const quint64 untyped = locksFor(typeIndexOfName(QString()));
+    for (int port = 1; port < RowCount; ++port)
+        if (!placed[static_cast<size_t>(port)])
+            locks[static_cast<size_t>(port)] = untyped;
     portType_TeSComboBoxChange(0);
     m_locks = locks;
     m_grid.setAllRows(std::move(rows));
