@@ -181,14 +181,14 @@ qsizetype Fields::fieldCount(qsizetype line) const
 {
     if (line < 0 || line >= lineCount())
         return 0;
-    return m_lineStarts[line + 1] - m_lineStarts[line];
+    return m_lineStarts[static_cast<size_t>(line + 1)] - m_lineStarts[static_cast<size_t>(line)];
 }
 
 QStringView Fields::field(qsizetype line, qsizetype column) const
 {
     if (column < 0 || column >= fieldCount(line))
         return {};
-    const Span &s = m_spans[m_lineStarts[line] + column];
+    const Span &s = m_spans[static_cast<size_t>(m_lineStarts[static_cast<size_t>(line)] + column)];
     return QStringView(m_text).sliced(s.offset, s.length);
 }
 
@@ -237,8 +237,8 @@ Fields parse(const QByteArray &bytes, const TextCodec &codec)
     // Fields the reader changes are written after the lines, into extra.
     const qsizetype extraBase = out.m_text.size();
     QString extra;
-    out.m_spans.reserve(bytes.size() / 3 + lines.size());
-    out.m_lineStarts.reserve(lines.size() + 1);
+    out.m_spans.reserve(static_cast<size_t>(bytes.size() / 3 + lines.size()));
+    out.m_lineStarts.reserve(static_cast<size_t>(lines.size() + 1));
     for (qsizetype l = 0; l < lines.size(); ++l) {
         const QStringView line = lineView(l);
         const qsizetype base = lines[l].start;
@@ -252,21 +252,21 @@ Fields parse(const QByteArray &bytes, const TextCodec &codec)
             if (!field.contains(VerticalTab) && (!quoted || plainQuoted)) {
                 // The common case: the field is a piece of the line as it stands.
                 const qsizetype skip = quoted ? 1 : 0;
-                out.m_spans.append({base + pos + skip, field.size() - 2 * skip});
+                out.m_spans.push_back({base + pos + skip, field.size() - 2 * skip});
             } else {
                 const qsizetype at = extra.size();
                 unquote(field, extra);
-                out.m_spans.append({extraBase + at, extra.size() - at});
+                out.m_spans.push_back({extraBase + at, extra.size() - at});
             }
             pos = end;
             if (pos >= line.size())
                 break;
             if (++pos == line.size()) {
-                out.m_spans.append({0, 0});
+                out.m_spans.push_back({0, 0});
                 break;
             }
         }
-        out.m_lineStarts.append(out.m_spans.size());
+        out.m_lineStarts.push_back(static_cast<qsizetype>(out.m_spans.size()));
     }
     out.m_text.append(extra);
     return out;

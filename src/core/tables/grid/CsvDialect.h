@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace taroba {
 
 class TextCodec;
@@ -25,7 +27,7 @@ using Rows = QList<QStringList>;
 class Fields
 {
 public:
-    qsizetype lineCount() const { return m_lineStarts.size() - 1; }
+    qsizetype lineCount() const { return static_cast<qsizetype>(m_lineStarts.size()) - 1; }
     qsizetype fieldCount(qsizetype line) const;
     // Empty beyond the line's last field.
     QStringView field(qsizetype line, qsizetype column) const;
@@ -40,8 +42,8 @@ private:
         qsizetype length;
     };
     QString m_text;
-    QList<Span> m_spans;
-    QList<qsizetype> m_lineStarts{0}; // first span of each line, then one past the last
+    std::vector<Span> m_spans;
+    std::vector<qsizetype> m_lineStarts{0}; // first span of each line, then one past the last
     QChar m_delimiter = QLatin1Char(',');
 };
 

@@ -94,6 +94,9 @@ PortFileCodec::PortFileCodec(const TLanguage_Pack &pack, const PortNameTables &n
     , m_texts(pack.texts)
     , m_null(pack.text(-1))
 {
+    for (int i = 0; i < TypeCount; ++i)
+        m_typeOfCode[i] = typeIndexOfName(m_names.typeNames.value(i));
+    m_typeOfNone = typeIndexOfName(QString());
 }
 
 const QString &PortFileCodec::text(int n) const
@@ -167,10 +170,12 @@ bool PortFileCodec::read(const QByteArray &bytes, const QString &path, const Pla
         TTP_Port_Type record;
         record.values[0] = portNumberText(static_cast<int>(port));
         const QStringView typeCode = codeOf(4);
-        const qsizetype codeIndex = typeCodes().indexOf(typeCode);
-        if (!typeCode.isEmpty() && codeIndex >= 0)
+        const qsizetype codeIndex = typeCode.isEmpty() ? -1 : typeCodes().indexOf(typeCode);
+        int typeIndex = m_typeOfNone;
+        if (codeIndex > 0 && codeIndex < TypeCount) {
             record.values[1] = m_names.typeNames.value(codeIndex);
-        const int typeIndex = typeIndexOfName(record.values[1]);
+            typeIndex = record.values[1].isEmpty() ? m_typeOfNone : m_typeOfCode[codeIndex];
+        }
         for (int id : fieldIds()) {
             if (id == 1 || id == 4 || id == 5)
                 continue;

@@ -64,6 +64,10 @@ private:
     QStringList m_texts; // the pack's texts, shared
     QString m_null;      // what the pack gives for a text it does not have
     mutable QString m_scratch;
+    // Type index of the display name at each code's index (the first equal name wins, as a look-up
+    // of the name gives it), and of a port without type.
+    int m_typeOfCode[PortCatalogue::TypeCount] = {};
+    int m_typeOfNone = -1;
 };
 
 } // namespace taroba
