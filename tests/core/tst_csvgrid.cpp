@@ -45,6 +45,11 @@ void TestCsvGrid::delimiterChoice_data()
     QTest::newRow("most frequent in either line") << "a+b+c" << "x" << "+";
     QTest::newRow("single column") << "a" << "b" << ",";
     QTest::newRow("ampersand last candidate") << "a&b" << "c&d" << "&";
+    // Names with dashes must not split a file whose comma splits both lines alike.
+    QTest::newRow("comma splits both lines alike") << "Fun-name_001,Fun-code_002" << "ring-all,8-9" << ",";
+    QTest::newRow("comma with quoted fields") << "\"a-b-c\",x" << "d-e-f,\"g,h\"" << ",";
+    QTest::newRow("comma splits lines differently") << "a,b-c-d" << "x-y-z" << "-";
+    QTest::newRow("no comma") << "a-b-c" << "d-e-f" << "-";
 }
 
 void TestCsvGrid::delimiterChoice()
@@ -73,6 +78,14 @@ void TestCsvGrid::readFields_data()
         << QByteArray("T,U\r\n\"abc,d\r\n1,2\r\n") << Rows{{"T", "U"}, {"abc,d", ""}, {"1", "2"}};
     QTest::newRow("empty quoted field") << QByteArray("\"\",b\r\n\"\",c\r\n") << Rows{{"", "b"}, {"", "c"}};
     QTest::newRow("no final line end") << QByteArray("a,b\r\n1,2") << Rows{{"a", "b"}, {"1", "2"}};
+    QTest::newRow("text after the closing quote") << QByteArray("T,U\r\n\"ab\"c,d\r\n") << Rows{{"T", "U"}, {"abc", "d"}};
+    QTest::newRow("vertical tab outside quotes") << QByteArray("T,U\r\nx\x0By,z\r\n") << Rows{{"T", "U"}, {"x\r\ny", "z"}};
+    QTest::newRow("changed and plain fields mixed")
+        << QByteArray("\"a\"\"b\",c\r\nd,\"e\x0B" "f\",\"g\"\r\n\"\"\"\",h\r\n")
+        << Rows{{"a\"b", "c", ""}, {"d", "e\r\nf", "g"}, {"\"", "h", ""}};
+    QTest::newRow("lines end in LF or CR") << QByteArray("a,b\n1,2\r3,4\r\n") << Rows{{"a", "b"}, {"1", "2"}, {"3", "4"}};
+    QTest::newRow("names with dashes") << QByteArray("Fun-name_001,Fun-code_002\r\nring-all,8-9\r\n")
+                                       << Rows{{"Fun-name_001", "Fun-code_002"}, {"ring-all", "8-9"}};
 }
 
 void TestCsvGrid::readFields()
@@ -166,6 +179,10 @@ void TestCsvGrid::gbkSecondByteIsNotADelimiter()
     const QByteArray bytes("\x81\x40,a\r\n\x81\x40,b\r\n");
     const Rows rows = CsvDialect::read(bytes, TextCodec("GBK"));
     QCOMPARE(rows, (Rows{{"丂", "a"}, {"丂", "b"}}));
+    // A line that does not decode stays a line of its own; the next line reads as usual.
+    const Rows broken = CsvDialect::read(QByteArray("x,\x81\r\n\xB6\xCB,y\r\n"), TextCodec("GBK"));
+    QCOMPARE(broken.size(), 2);
+    QCOMPARE(broken.at(1), (QStringList{"端", "y"}));
 }
 
 void TestCsvGrid::filterAndIndexes()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace taroba;
 using Outcome = BatchFillResult::Outcome;
 
@@ -149,6 +151,19 @@ void TestPortCopy::batchFill_data()
                                        << QStringList{"", "", ""} << int(Outcome::NothingToDo) << none;
     QTest::newRow("first port 0") << QStringList() << 0 << 12 << qint64(8001) << 1 << skip << true
                                   << QStringList{"", "", ""} << int(Outcome::Refused) << QStringList{"s139: 0"};
+    // The counter never leaves 64 bits: at the top it stops, a step that does not climb is refused.
+    QTest::newRow("largest number last") << QStringList() << 10 << 10 << std::numeric_limits<qint64>::max() << 1024
+                                         << skip << true << QStringList{"9223372036854775807", "", ""}
+                                         << int(Outcome::Done) << none;
+    QTest::newRow("no number after the largest")
+        << QStringList() << 10 << 11 << std::numeric_limits<qint64>::max() << 1 << skip << true
+        << QStringList{"9223372036854775807", "", ""} << int(Outcome::Refused) << none;
+    QTest::newRow("negative increment") << QStringList() << 10 << 12 << std::numeric_limits<qint64>::min() << -1
+                                        << skip << true << QStringList{"", "", ""} << int(Outcome::Refused)
+                                        << QStringList{QStringLiteral("递增值:-1")};
+    QTest::newRow("zero increment") << QStringList{"5=8001"} << 10 << 12 << qint64(8001) << 0 << skip << true
+                                    << QStringList{"", "", ""} << int(Outcome::Refused)
+                                    << QStringList{QStringLiteral("递增值:0")};
     QTest::newRow("last port 1025") << QStringList() << 10 << 1025 << qint64(8001) << 1 << skip << true
                                     << QStringList{"", "", ""} << int(Outcome::Refused) << QStringList{"s139: 1025"};
 }

@@ -96,6 +96,9 @@ private Q_SLOTS:
     void saveIsAtomic();
     void tableContract();
     void extraFieldsIgnored();
+    void saveRefusesWhatTheFileCannotHold_data();
+    void saveRefusesWhatTheFileCannotHold();
+    void chineseTitlesAndTexts();
 };
 
 void TestPortFile::encodeField_data()
@@ -140,6 +143,9 @@ void TestPortFile::encodeField_data()
     QTest::newRow("21 1") << 21 << 1 << "1" << "0";
     QTest::newRow("21 empty") << 21 << 1 << "" << "0";
     QTest::newRow("21 not a number") << 21 << 1 << "abc" << "0";
+    // The arithmetic stays inside 64 bits: a number without neighbour counts as no number.
+    QTest::newRow("21 smallest") << 21 << 1 << "-999999999999999999" << "-1000000000000000000";
+    QTest::newRow("21 beyond 64 bits") << 21 << 1 << "-9223372036854775808" << "0";
     QTest::newRow("22 LSTRUNK") << 22 << 5 << "s170" << "2";
     QTest::newRow("22 PRIB") << 22 << 9 << "s169" << "1";
     QTest::newRow("22 SS1B empty") << 22 << 14 << "" << "0";
@@ -179,7 +185,7 @@ void TestPortFile::encodeField()
     if (id != 4)
         record.setField(id, text);
     record.values[1] = f.typeName(type);
-    QCOMPARE(PortFileCodec(*f.table).encodeField(id, record), code);
+    QCOMPARE(PortFileCodec(f.pack, f.names, f.prompter).encodeField(id, record), code);
 }
 
 void TestPortFile::encodeMarginalTexts()
@@ -190,10 +196,10 @@ void TestPortFile::encodeMarginalTexts()
     TTP_Port_Type record;
     record.values[1] = f.typeName(1);
     record.setField(11, f.pack.text(865));
-    QCOMPARE(PortFileCodec(*f.table).encodeField(11, record), QStringLiteral("0"));
+    QCOMPARE(PortFileCodec(f.pack, f.names, f.prompter).encodeField(11, record), QStringLiteral("0"));
     // A type cell that is no type name gets no code.
     record.values[1] = QStringLiteral("no such type");
-    QCOMPARE(PortFileCodec(*f.table).encodeField(4, record), QString());
+    QCOMPARE(PortFileCodec(f.pack, f.names, f.prompter).encodeField(4, record), QString());
 }
 
 void TestPortFile::decodeField_data()
@@ -238,6 +244,9 @@ void TestPortFile::decodeField_data()
     QTest::newRow("21 255") << 21 << 1 << "255" << true << "256" << true;
     QTest::newRow("21 empty") << 21 << 1 << "" << true << "1" << true;
     QTest::newRow("21 not a number") << 21 << 1 << "abc" << true << "1" << true;
+    QTest::newRow("21 largest") << 21 << 1 << "999999999999999999" << true << "1000000000000000000" << true;
+    QTest::newRow("21 beyond 64 bits") << 21 << 1 << "9223372036854775807" << true << "1" << true;
+    QTest::newRow("21 far beyond") << 21 << 1 << "99999999999999999999999" << true << "1" << true;
     QTest::newRow("22 2") << 22 << 5 << "2" << true << "s170" << true;
     QTest::newRow("22 empty") << 22 << 5 << "" << true << "" << true;
     QTest::newRow("22 beyond") << 22 << 5 << "3" << true << "" << false;
@@ -283,7 +292,7 @@ void TestPortFile::decodeField()
     QFETCH(bool, ok);
     PortFixture f;
     bool decoded = true;
-    QCOMPARE(PortFileCodec(*f.table).decodeField(id, code, type, present, &decoded), text);
+    QCOMPARE(PortFileCodec(f.pack, f.names, f.prompter).decodeField(id, code, type, present, &decoded), text);
     QCOMPARE(decoded, ok);
 }
 
@@ -374,17 +383,28 @@ void TestPortFile::loadStops()
     f.pack.texts[872] = QStringLiteral("wrong value in %s");
     f.pickType(9, 1);
     f.setCell(9, 2, QStringLiteral("999"));
+    f.pickType(loadedPort + 1, 13);
+    f.table->portType_TeSComboBoxChange(2);
+    const QList<QStringList> before = f.grid().allRows();
+    QList<bool> locksBefore;
+    for (int port = 1; port <= 1024; ++port)
+        for (int column = 2; column < 34; ++column)
+            locksBefore << f.table->isLocked(port, column);
     const QString path = kData + file + QStringLiteral(".csv");
     QVERIFY(!f.table->LoadPortTable(path));
     QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("wrong value in ") + path + detail});
-    if (loadedPort == 0) {
-        // Nothing was touched before the titles were read.
-        QCOMPARE(f.cell(9, 2), QStringLiteral("999"));
-    } else {
-        QCOMPARE(f.cell(9, 2), QString());
-        QCOMPARE(f.cell(loadedPort, 2), QStringLiteral("801"));
-        QCOMPARE(f.grid().cell(loadedPort + 1, 1), QString());
-    }
+    // The lines read before the bad value went nowhere: cells, locks and filter are as they were.
+    QCOMPARE(f.grid().allRows(), before);
+    QList<bool> locksAfter;
+    for (int port = 1; port <= 1024; ++port)
+        for (int column = 2; column < 34; ++column)
+            locksAfter << f.table->isLocked(port, column);
+    QCOMPARE(locksAfter, locksBefore);
+    QCOMPARE(f.table->typeFilterIndex(), 2);
+    QVERIFY(f.grid().filterActive());
+    QCOMPARE(f.cell(9, 2), QStringLiteral("999"));
+    if (loadedPort > 0)
+        QCOMPARE(f.cell(loadedPort, 2), QString());
 }
 
 void TestPortFile::outOfRangePortsSkipped()
@@ -543,6 +563,79 @@ void TestPortFile::extraFieldsIgnored()
     QCOMPARE(f.prompter.texts(), QStringList());
     QCOMPARE(f.cell(7, 2), QStringLiteral("807"));
     QCOMPARE(f.cell(8, 2), QStringLiteral("808"));
+}
+
+void TestPortFile::saveRefusesWhatTheFileCannotHold_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("outside the code page") << QStringLiteral("user \U0001F600") << "cannot store user \U0001F600";
+    QTest::newRow("outside the code page, Korean") << QStringLiteral("안녕") << "cannot store 안녕";
+    QTest::newRow("comma") << QStringLiteral("a,b") << "may not hold ,";
+    QTest::newRow("double quote") << QStringLiteral("a\"b") << "may not hold \"";
+    QTest::newRow("line break") << QStringLiteral("a\r\nb") << "may not hold CR/LF";
+}
+
+void TestPortFile::saveRefusesWhatTheFileCannotHold()
+{
+    // A value that reached the grid past the editor (a load from another tool, code) is never
+    // written as '?' or as a line whose fields shift: the save stops and names port and column.
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    PortFixture f;
+    f.pack.texts[880] = QStringLiteral("port %s, column %s:");
+    f.pack.texts[870] = QStringLiteral("may not hold %s");
+    f.pack.texts[871] = QStringLiteral("cannot store %s");
+    f.pickType(7, 1);
+    f.setCell(7, 2, QStringLiteral("807"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TP.csv"));
+    QString error;
+    QVERIFY(f.table->SavePortTable(path, &error));
+    const QByteArray saved = testfiles::readAll(path);
+
+    f.setCell(7, 3, value);
+    QVERIFY(!f.table->SavePortTable(path, &error));
+    QCOMPARE(error, QStringLiteral("port 7, column ") + f.names.fieldTitle(3) + QStringLiteral(": ") + reason);
+    QCOMPARE(testfiles::readAll(path), saved);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(!f.table->writePortTable(buffer, &error));
+    QCOMPARE(buffer.size(), 0);
+    QVERIFY(f.table->ExportPortTable().size() == 2); // the lines themselves are still there to see
+}
+
+void TestPortFile::chineseTitlesAndTexts()
+{
+    // Titles and texts of the code page's own script travel both ways through one converter.
+    PortFixture f(Pack::Distinct);
+    if (!f.load(Pack::Chinese))
+        QSKIP("language pack not in the source tree");
+    for (int port = 1; port <= 1024; ++port) {
+        f.pickType(port, 1);
+        f.setCell(port, 2, QString::number(100000 + port));
+        f.setCell(port, 3, QStringLiteral("用户%1").arg(port));
+    }
+    const QByteArray bytes = exported(f);
+    QVERIFY(!bytes.isEmpty());
+    PortFixture g(Pack::Distinct);
+    QVERIFY(g.load(Pack::Chinese));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QVERIFY(g.table->LoadPortTable(buffer, QStringLiteral("TP.csv")));
+    for (int port : {1, 512, 1024}) {
+        QCOMPARE(g.grid().cell(port, 1), f.grid().cell(port, 1));
+        QCOMPARE(g.cell(port, 2), QString::number(100000 + port));
+        QCOMPARE(g.cell(port, 3), QStringLiteral("用户%1").arg(port));
+    }
+    // Written again, the titles and names come out byte for byte (the list fields the type's
+    // defaults left empty now carry entry 0, as a load gives them).
+    const QList<QByteArray> again = exported(g).split('\n');
+    const QList<QByteArray> first = bytes.split('\n');
+    QCOMPARE(again.size(), first.size());
+    QCOMPARE(again.first(), first.first());
+    for (int i = 1; i < first.size() - 1; ++i)
+        QCOMPARE(again.at(i).left(first.at(i).indexOf(",ALU,")), first.at(i).left(first.at(i).indexOf(",ALU,")));
 }
 
 QTEST_GUILESS_MAIN(TestPortFile)

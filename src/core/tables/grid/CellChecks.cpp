@@ -31,21 +31,28 @@ bool onlyCharacters(const QString &text, const QString &allowed)
 
 bool readDecimal(const QString &text, qint64 *value)
 {
+    return readDecimal(QStringView(text), value);
+}
+
+bool readDecimal(QStringView text, qint64 *value)
+{
     if (text.isEmpty() || text.size() > 19)
         return false;
-    int i = 0;
+    qsizetype i = 0;
     if (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'))
         i = 1;
     if (i >= text.size() || text.size() - i > 18)
         return false;
-    for (int k = i; k < text.size(); ++k)
+    // At most 18 digits: the value and the value plus or minus one stay inside 64 bits.
+    qint64 v = 0;
+    for (qsizetype k = i; k < text.size(); ++k) {
         if (!isAsciiDigit(text.at(k)))
             return false;
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok, 10);
-    if (ok && value)
-        *value = v;
-    return ok;
+        v = v * 10 + (text.at(k).unicode() - u'0');
+    }
+    if (value)
+        *value = text.at(0) == QLatin1Char('-') ? -v : v;
+    return true;
 }
 
 bool wholeNumberIn(const QString &text, qint64 low, qint64 high)
@@ -80,7 +87,7 @@ bool encodable(const QString &text)
     return true;
 }
 
-QChar unquotableCharacter(const QString &text)
+QChar unquotableCharacter(QStringView text)
 {
     for (const QChar c : text)
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')

@@ -16,6 +16,7 @@ bool onlyDigits(const QString &text, const QString &extra = QString());
 bool onlyCharacters(const QString &text, const QString &allowed);
 // Strict decimal reading: optional sign and digits only, at most 18 digits, nothing else.
 bool readDecimal(const QString &text, qint64 *value);
+bool readDecimal(QStringView text, qint64 *value);
 bool wholeNumberIn(const QString &text, qint64 low, qint64 high);
 
 // Length of text in bytes of the process code page.
@@ -27,7 +28,7 @@ bool encodable(const QString &text);
 // The first character of text that a table file without quoting cannot hold: the comma (it would
 // split the line), a double quote (the reader takes it as the start of a quoted field), a line
 // break or a vertical tab (the reader turns it into a line break). A null QChar when there is none.
-QChar unquotableCharacter(const QString &text);
+QChar unquotableCharacter(QStringView text);
 // How such a character is named in a message: the character itself, or a word for the invisible.
 QString characterName(QChar c);
 

@@ -1,111 +1,154 @@
 #include "core/tables/grid/CsvDialect.h"
 
 #include "core/base/TextCodec.h"
+#include "core/base/TextConverter.h"
 
-#include <QStringDecoder>
+#include <algorithm>
 
 namespace taroba::CsvDialect {
 
 namespace {
 
 constexpr char Candidates[] = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
+constexpr int CandidateCount = int(sizeof Candidates);
 constexpr QChar VerticalTab(11);
+constexpr QChar Quote(u'"');
 
 struct Counts {
-    int outside = 0;
-    int raw = 0;
+    int outside[CandidateCount] = {};
+    int raw[CandidateCount] = {};
 };
 
-Counts countIn(const QString &line, char c)
+int candidateIndex(QChar ch)
+{
+    if (ch.unicode() >= 0x80)
+        return -1;
+    for (int i = 0; i < CandidateCount; ++i)
+        if (ch.unicode() == static_cast<unsigned char>(Candidates[i]))
+            return i;
+    return -1;
+}
+
+Counts countIn(QStringView line)
 {
     Counts n;
     bool quoted = false;
     for (QChar ch : line) {
-        if (ch == QLatin1Char('"'))
+        if (ch == Quote)
             quoted = !quoted;
-        if (ch == QLatin1Char(c)) {
-            ++n.raw;
+        const int i = candidateIndex(ch);
+        if (i >= 0) {
+            ++n.raw[i];
             if (!quoted)
-                ++n.outside;
+                ++n.outside[i];
         }
     }
     return n;
 }
 
-QStringList parseLine(const QString &line, QChar delimiter)
+// Where the field that starts at pos ends (at the delimiter or the line's end), as the reader
+// splits it: a field opening with a quote runs to the closing quote, then to the delimiter.
+qsizetype fieldEnd(QStringView line, qsizetype pos, QChar delimiter)
 {
-    QStringList fields;
-    if (line.isEmpty())
-        return fields;
-    const int n = static_cast<int>(line.size());
-    int pos = 0;
-    while (true) {
-        QString field;
-        if (pos < n && line[pos] == QLatin1Char('"')) {
-            int i = pos + 1;
-            while (i < n) {
-                if (line[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
+    const qsizetype n = line.size();
+    if (pos < n && line[pos] == Quote) {
+        qsizetype i = pos + 1;
+        while (i < n) {
+            if (line[i] == Quote) {
+                if (i + 1 < n && line[i + 1] == Quote) {
+                    i += 2;
+                    continue;
                 }
-                field += line[i++];
-            }
-            // Text between the closing quote and the next delimiter stays with the field.
-            while (i < n && line[i] != delimiter)
-                field += line[i++];
-            pos = i;
-        } else {
-            int i = pos;
-            while (i < n && line[i] != delimiter)
                 ++i;
-            field = line.mid(pos, i - pos);
-            pos = i;
+                break;
+            }
+            ++i;
         }
-        field.replace(VerticalTab, QStringLiteral("\r\n"));
-        fields << field;
-        if (pos >= n)
-            break;
-        ++pos; // skip the delimiter; a trailing delimiter leaves one more empty field
-        if (pos == n) {
-            fields << QString();
-            break;
+        pos = i;
+    }
+    while (pos < n && line[pos] != delimiter)
+        ++pos;
+    return pos;
+}
+
+// Fields of a line as the reader splits it; a trailing delimiter leaves one more empty field.
+int fieldCount(QStringView line, QChar delimiter)
+{
+    if (line.isEmpty())
+        return 0;
+    int count = 0;
+    qsizetype pos = 0;
+    while (true) {
+        pos = fieldEnd(line, pos, delimiter);
+        ++count;
+        if (pos >= line.size())
+            return count;
+        if (++pos == line.size())
+            return count + 1;
+    }
+}
+
+// The field's text as the reader gives it: quotes undone, vertical tabs as CR LF.
+void unquote(QStringView field, QString &out)
+{
+    qsizetype i = 0;
+    const qsizetype n = field.size();
+    auto put = [&out](QChar ch) {
+        if (ch == VerticalTab)
+            out.append(QLatin1StringView("\r\n"));
+        else
+            out.append(ch);
+    };
+    if (n > 0 && field[0] == Quote) {
+        i = 1;
+        while (i < n) {
+            if (field[i] == Quote) {
+                if (i + 1 < n && field[i + 1] == Quote) {
+                    out.append(Quote);
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            put(field[i++]);
         }
     }
-    return fields;
+    // Text between the closing quote and the next delimiter stays with the field.
+    while (i < n)
+        put(field[i++]);
 }
 
 } // namespace
 
 QString quoteCell(const QString &cell, bool guardDelimiters);
 
-char chooseDelimiter(const QString &line1, const QString &line2)
+char chooseDelimiter(QStringView line1, QStringView line2)
 {
+    const int commas = fieldCount(line1, QLatin1Char(','));
+    if (commas >= 2 && commas == fieldCount(line2, QLatin1Char(',')))
+        return ',';
+    const Counts a = countIn(line1);
+    const Counts b = countIn(line2);
     // The candidate found equally often in both lines and most often wins; the earlier wins a tie.
-    auto pick = [&](auto value) -> int {
+    auto pick = [&](const int(&x)[CandidateCount], const int(&y)[CandidateCount]) {
         int best = -1;
         int bestCount = 0;
-        for (int i = 0; i < int(sizeof Candidates); ++i) {
-            const int a = value(countIn(line1, Candidates[i]));
-            const int b = value(countIn(line2, Candidates[i]));
-            if (a == b && a > bestCount) {
+        for (int i = 0; i < CandidateCount; ++i) {
+            if (x[i] == y[i] && x[i] > bestCount) {
                 best = i;
-                bestCount = a;
+                bestCount = x[i];
             }
         }
         return best;
     };
-    int i = pick([](Counts c) { return c.outside; });
+    int i = pick(a.outside, b.outside);
     if (i < 0)
-        i = pick([](Counts c) { return c.raw; });
+        i = pick(a.raw, b.raw);
     if (i < 0) {
         int bestCount = 0;
-        for (int k = 0; k < int(sizeof Candidates); ++k) {
-            const int n = std::max(countIn(line1, Candidates[k]).raw, countIn(line2, Candidates[k]).raw);
+        for (int k = 0; k < CandidateCount; ++k) {
+            const int n = std::max(a.raw[k], b.raw[k]);
             if (n > bestCount) {
                 bestCount = n;
                 i = k;
@@ -118,10 +161,10 @@ char chooseDelimiter(const QString &line1, const QString &line2)
 QList<QByteArray> splitLines(const QByteArray &bytes)
 {
     QList<QByteArray> lines;
-    int start = 0;
-    const int n = static_cast<int>(bytes.size());
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
     while (start < n) {
-        int end = start;
+        qsizetype end = start;
         while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
         lines.append(bytes.mid(start, end - start));
@@ -134,33 +177,113 @@ QList<QByteArray> splitLines(const QByteArray &bytes)
     return lines;
 }
 
+qsizetype Fields::fieldCount(qsizetype line) const
+{
+    if (line < 0 || line >= lineCount())
+        return 0;
+    return m_lineStarts[static_cast<size_t>(line + 1)] - m_lineStarts[static_cast<size_t>(line)];
+}
+
+QStringView Fields::field(qsizetype line, qsizetype column) const
+{
+    if (column < 0 || column >= fieldCount(line))
+        return {};
+    const Span &s = m_spans[static_cast<size_t>(m_lineStarts[static_cast<size_t>(line)] + column)];
+    return QStringView(m_text).sliced(s.offset, s.length);
+}
+
+QString Fields::text(qsizetype line, qsizetype column) const
+{
+    const QStringView f = field(line, column);
+    return f.isEmpty() ? QString() : f.toString();
+}
+
+Fields parse(const QByteArray &bytes, const TextCodec &codec)
+{
+    Fields out;
+    // Lines are split on the bytes and decoded each on its own, through one converter: a
+    // double-byte character may carry a delimiter's byte in its second half, never a line end.
+    struct Range {
+        qsizetype start;
+        qsizetype end;
+    };
+    QList<Range> lines;
+    lines.reserve(bytes.size() / 64 + 1);
+    out.m_text.reserve(bytes.size());
+    TextConverter converter(codec);
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const qsizetype textStart = out.m_text.size();
+        converter.appendToUnicode(out.m_text, QByteArrayView(data + start, end - start));
+        lines.append({textStart, out.m_text.size()});
+        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
+            end += 2;
+        else if (end < n)
+            end += 1;
+        start = end;
+    }
+    const QStringView text(out.m_text);
+    auto lineView = [&](qsizetype i) {
+        return i < lines.size() ? text.sliced(lines[i].start, lines[i].end - lines[i].start) : QStringView();
+    };
+    const QChar delimiter = QLatin1Char(chooseDelimiter(lineView(0), lineView(1)));
+    out.m_delimiter = delimiter;
+
+    // Fields the reader changes are written after the lines, into extra.
+    const qsizetype extraBase = out.m_text.size();
+    QString extra;
+    out.m_spans.reserve(static_cast<size_t>(bytes.size() / 3 + lines.size()));
+    out.m_lineStarts.reserve(static_cast<size_t>(lines.size() + 1));
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QStringView line = lineView(l);
+        const qsizetype base = lines[l].start;
+        qsizetype pos = 0;
+        while (!line.isEmpty()) {
+            const qsizetype end = fieldEnd(line, pos, delimiter);
+            const QStringView field = line.sliced(pos, end - pos);
+            const bool quoted = !field.isEmpty() && field[0] == Quote;
+            const bool plainQuoted = quoted && field.size() >= 2 && field.back() == Quote
+                                     && !field.sliced(1, field.size() - 2).contains(Quote);
+            if (!field.contains(VerticalTab) && (!quoted || plainQuoted)) {
+                // The common case: the field is a piece of the line as it stands.
+                const qsizetype skip = quoted ? 1 : 0;
+                out.m_spans.push_back({base + pos + skip, field.size() - 2 * skip});
+            } else {
+                const qsizetype at = extra.size();
+                unquote(field, extra);
+                out.m_spans.push_back({extraBase + at, extra.size() - at});
+            }
+            pos = end;
+            if (pos >= line.size())
+                break;
+            if (++pos == line.size()) {
+                out.m_spans.push_back({0, 0});
+                break;
+            }
+        }
+        out.m_lineStarts.push_back(static_cast<qsizetype>(out.m_spans.size()));
+    }
+    out.m_text.append(extra);
+    return out;
+}
+
 Rows read(const QByteArray &bytes, const TextCodec &codec)
 {
-    const QList<QByteArray> lines = splitLines(bytes);
+    const Fields fields = parse(bytes, codec);
     Rows rows;
-    if (lines.isEmpty())
-        return rows;
-    // Decode first: a double-byte character may carry a delimiter's byte in its second half.
-    QStringList text;
-    text.reserve(lines.size());
-    // One stateless decoder for every line: each line decodes on its own, as if by a fresh one,
-    // without opening the converter again per line.
-    // A file of ASCII only (the code pages of the tables hold ASCII as it is) needs no converter.
-    bool ascii = true;
-    for (const char b : bytes)
-        ascii = ascii && static_cast<unsigned char>(b) < 0x80;
-    if (ascii) {
-        for (const QByteArray &line : lines)
-            text << QString::fromLatin1(line);
-    } else {
-        QStringDecoder decoder(codec.name().constData(), QStringDecoder::Flag::Stateless);
-        for (const QByteArray &line : lines)
-            text << (codec.isValid() && decoder.isValid() ? decoder.decode(line) : codec.toUnicode(line));
+    rows.reserve(fields.lineCount());
+    for (qsizetype l = 0; l < fields.lineCount(); ++l) {
+        const qsizetype count = fields.fieldCount(l);
+        QStringList cells(count);
+        for (qsizetype c = 0; c < count; ++c)
+            cells[c] = fields.text(l, c);
+        rows.append(std::move(cells));
     }
-    const QChar delimiter = QLatin1Char(chooseDelimiter(text.value(0), text.value(1)));
-    rows.reserve(text.size());
-    for (const QString &line : std::as_const(text))
-        rows.append(parseLine(line, delimiter));
     return rows;
 }
 
@@ -219,12 +342,15 @@ QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted)
             lines[r] = line(r, true);
     }
     QByteArray out;
+    qsizetype size = 0;
+    for (const QString &text : std::as_const(lines))
+        size += text.size() + 2;
+    out.reserve(size);
+    TextConverter converter(codec);
     bool ok = true;
     for (const QString &text : std::as_const(lines)) {
-        bool lineOk = true;
-        out += codec.fromUnicode(text, &lineOk);
+        ok = converter.appendFromUnicode(out, text) && ok;
         out += "\r\n";
-        ok = ok && lineOk;
     }
     if (allConverted)
         *allConverted = ok;

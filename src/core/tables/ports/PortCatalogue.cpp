@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <array>
+
 namespace taroba {
 namespace PortCatalogue {
 
@@ -22,12 +24,16 @@ constexpr FieldInfo kFields[] = {
     {37, 27, 5},  {38, 28, 28}, {39, 29, 29}, {40, 31, 31}, {41, 32, 32}, {42, 33, 4},  {43, 34, 33},
 };
 
+// Looked up for every cell a load or a save touches: by id, at once.
 const FieldInfo *infoOf(int id)
 {
-    for (const FieldInfo &f : kFields)
-        if (f.id == id)
-            return &f;
-    return nullptr;
+    static const std::array<const FieldInfo *, FieldIdCount> byId = [] {
+        std::array<const FieldInfo *, FieldIdCount> out{};
+        for (const FieldInfo &f : kFields)
+            out[static_cast<size_t>(f.id)] = &f;
+        return out;
+    }();
+    return id >= 0 && id < FieldIdCount ? byId[static_cast<size_t>(id)] : nullptr;
 }
 
 bool contains(std::initializer_list<int> ids, int id)
@@ -114,6 +120,18 @@ const QList<int> &exportOrder()
 bool isPortRange(int port)
 {
     return port >= 1 && port <= PortCount;
+}
+
+const QString &portNumberText(int port)
+{
+    static const QStringList texts = [] {
+        QStringList out(PortCount + 1);
+        for (int p = 1; p <= PortCount; ++p)
+            out[p] = QString::number(p);
+        return out;
+    }();
+    static const QString none;
+    return isPortRange(port) ? texts.at(port) : none;
 }
 
 bool applies(int typeIndex, int id)

@@ -55,6 +55,8 @@ const QList<int> &fieldIds();     // the 35 ids in ascending order
 const QList<int> &openFieldIds(); // the 16 ids bound only through the pack's texts
 const QList<int> &exportOrder();  // the 34 ids in the order the file writer puts them
 bool isPortRange(int port);       // 1..1024
+// The port number as column 0 shows it; one shared text per port. Empty outside 1..1024.
+const QString &portNumberText(int port);
 
 // Whether field id applies under the type (cell editable). Ids 1 and 4 always apply.
 bool applies(int typeIndex, int id);

@@ -2,12 +2,17 @@
 
 #include "core/base/Prompter.h"
 #include "core/base/TextCodec.h"
+#include "core/base/TextConverter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/grid/CsvDialect.h"
+#include "core/tables/ports/PortCatalogue.h"
 #include "core/tables/ports/PortNameTables.h"
-#include "core/tables/ports/PortTable.h"
 
-#include <QFile>
+#include <QtNumeric>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 
 namespace taroba {
 
@@ -15,16 +20,38 @@ using namespace PortCatalogue;
 
 namespace {
 
-const QString kOne = QStringLiteral("1");
-const QString kZero = QStringLiteral("0");
-
-QString flag(bool on)
+// The codes the file is made of, one shared text each.
+const QString &smallNumber(qsizetype n)
 {
-    return on ? kOne : kZero;
+    static const std::array<QString, 11> texts = [] {
+        std::array<QString, 11> out;
+        for (int i = 0; i < 11; ++i)
+            out[static_cast<size_t>(i)] = QString::number(i);
+        return out;
+    }();
+    return texts[static_cast<size_t>(n)];
+}
+
+const QString &flag(bool on)
+{
+    return smallNumber(on ? 1 : 0);
+}
+
+// A code kept as it stands; the small numbers most fields hold share one text each.
+QString asIs(QStringView code)
+{
+    if (code.size() == 1 && code[0] >= u'0' && code[0] <= u'9')
+        return smallNumber(code[0].unicode() - u'0');
+    return code.toString();
+}
+
+QString number(qint64 n)
+{
+    return n >= 0 && n <= 10 ? smallNumber(n) : QString::number(n);
 }
 
 // A list position from the file: an empty or non-numeric code counts as 0.
-QString listEntry(const QStringList &list, const QString &code, bool *ok)
+QString listEntry(const QStringList &list, QStringView code, bool *ok)
 {
     qint64 index = 0;
     if (!readDecimal(code, &index))
@@ -33,104 +60,100 @@ QString listEntry(const QStringList &list, const QString &code, bool *ok)
         *ok = false;
         return QString();
     }
-    return list.at(static_cast<int>(index));
+    return list.at(static_cast<qsizetype>(index));
 }
 
-// Texts chosen by a strict decimal code; other numbers give an empty cell.
-QString byNumber(const QString &code, const QStringList &texts, bool *ok)
+QString byFlag(QStringView code, const QString &one, const QString &zero)
 {
-    qint64 n = 0;
-    if (!readDecimal(code, &n)) {
-        *ok = false;
-        return QString();
-    }
-    return n >= 0 && n < texts.size() ? texts.at(static_cast<int>(n)) : QString();
-}
-
-QString byFlag(const QString &code, const QString &one, const QString &zero)
-{
-    if (code == kOne)
+    if (code == QLatin1StringView("1"))
         return one;
-    if (code == kZero)
+    if (code == QLatin1StringView("0"))
         return zero;
     return QString();
 }
 
-QString detail(const QString &value, int line)
+// Field 21 keeps the number minus one in the file. The arithmetic is bounded on its own: a code
+// whose neighbour has no 64-bit value counts as no number, like any other code that is not one.
+bool shifted(QStringView text, qint64 by, qint64 *result)
 {
-    return QStringLiteral(": \"") + value + QStringLiteral("\" #") + QString::number(line);
+    qint64 n = 0;
+    return readDecimal(text, &n) && !qAddOverflow(n, by, result);
+}
+
+QString detail(QStringView value, int line)
+{
+    return QStringLiteral(": \"") + value.toString() + QStringLiteral("\" #") + QString::number(line);
 }
 
 } // namespace
 
-bool PortFileCodec::loadFile(const QString &path)
+PortFileCodec::PortFileCodec(const TLanguage_Pack &pack, const PortNameTables &names, Prompter &prompter)
+    : m_pack(pack)
+    , m_names(names)
+    , m_prompter(prompter)
+    , m_texts(pack.texts)
+    , m_null(pack.text(-1))
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_table.prompter().error(formatPackText(m_table.pack().text(436), path));
+    for (int i = 0; i < TypeCount; ++i)
+        m_typeOfCode[i] = typeIndexOfName(m_names.typeNames.value(i));
+    m_typeOfNone = typeIndexOfName(QString());
+}
+
+const QString &PortFileCodec::text(int n) const
+{
+    return n >= 0 && n < m_texts.size() ? m_texts.at(n) : m_null;
+}
+
+int PortFileCodec::typeIndexOfName(const QString &name) const
+{
+    return static_cast<int>(m_names.typeNames.indexOf(name));
+}
+
+void PortFileCodec::reportUnreadable(const QString &path) const
+{
+    m_prompter.error(formatPackText(text(436), path));
+}
+
+void PortFileCodec::stop(const QString &path, QStringView value, int line) const
+{
+    m_prompter.error(formatPackText(text(872), path) + detail(value, line));
+}
+
+bool PortFileCodec::read(const QByteArray &bytes, const QString &path, const Place &place) const
+{
+    const CsvDialect::Fields fields = CsvDialect::parse(bytes, TextCodec::ansi());
+    if (fields.lineCount() == 0) {
+        reportUnreadable(path);
         return false;
     }
-    return load(file, path);
-}
-
-bool PortFileCodec::load(QIODevice &device, const QString &path)
-{
-    QByteArray bytes;
-    if (device.isOpen() || device.open(QIODevice::ReadOnly))
-        bytes = device.readAll();
-    return loadBytes(bytes, path);
-}
-
-void PortFileCodec::stop(const QString &path, const QString &value, int line) const
-{
-    m_table.prompter().error(formatPackText(m_table.pack().text(872), path) + detail(value, line));
-}
-
-bool PortFileCodec::loadBytes(const QByteArray &bytes, const QString &path)
-{
-    const TLanguage_Pack &pack = m_table.pack();
-    const CsvDialect::Rows rows = bytes.isEmpty() ? CsvDialect::Rows() : CsvDialect::read(bytes, TextCodec::ansi());
-    if (rows.isEmpty()) {
-        m_table.prompter().error(formatPackText(pack.text(436), path));
-        return false;
-    }
-    StringGrid &grid = m_table.grid();
-    m_table.portType_TeSComboBoxChange(0);
 
     // Only the last three characters of a title count: the titles may be in any language.
-    QList<int> columnOfId(FieldIdCount, -1);
     // Fields past the header's last title name no column: they are ignored.
-    const QStringList &header = rows.first();
-    const int width = static_cast<int>(header.size());
-    for (int column = 0; column < width; ++column) {
-        const QString cell = header.value(column).right(3);
+    std::array<qsizetype, FieldIdCount> columnOfId;
+    columnOfId.fill(-1);
+    for (qsizetype column = 0; column < fields.fieldCount(0); ++column) {
+        QStringView cell = fields.field(0, column);
+        if (cell.size() > 3)
+            cell = cell.last(3);
         qint64 id = 0;
         if (!readDecimal(cell, &id)) {
             stop(path, cell, 1);
             return false;
         }
-        if (id >= 0 && id < FieldIdCount && columnOfId[static_cast<int>(id)] < 0)
-            columnOfId[static_cast<int>(id)] = column;
+        if (id >= 0 && id < FieldIdCount && columnOfId[static_cast<size_t>(id)] < 0)
+            columnOfId[static_cast<size_t>(id)] = column;
     }
 
-    for (int port = 1; port < RowCount; ++port) {
-        QStringList cells;
-        cells.reserve(ColumnCount);
-        cells << QString::number(port);
-        for (int column = 1; column < ColumnCount; ++column)
-            cells << QString();
-        grid.setRowCells(port, cells);
-    }
+    for (qsizetype line = 1; line < fields.lineCount(); ++line) {
+        const int lineNumber = static_cast<int>(line + 1);
+        auto codeOf = [&](int id) {
+            const qsizetype column = columnOfId[static_cast<size_t>(id)];
+            return column < 0 ? QStringView() : fields.field(line, column);
+        };
 
-    const PortNameTables &names = m_table.names();
-    for (int r = 1; r < rows.size(); ++r) {
-        const QStringList &line = rows.at(r);
-        const int lineNumber = r + 1;
-        auto codeOf = [&](int id) { return columnOfId[id] < 0 ? QString() : line.value(columnOfId[id]); };
-
-        const QString portCode = codeOf(1);
+        const QStringView portCode = codeOf(1);
         if (portCode.isEmpty()) {
-            m_table.prompter().warn(pack.text(437));
+            m_prompter.warn(text(437));
             continue;
         }
         qint64 port = 0;
@@ -140,241 +163,328 @@ bool PortFileCodec::loadBytes(const QByteArray &bytes, const QString &path)
         }
         if (port < 1 || port > PortCount) {
             // The table holds ports 1 to 1024 only; such a line is left out and named.
-            m_table.prompter().warn(pack.text(437) + detail(portCode, lineNumber));
+            m_prompter.warn(text(437) + detail(portCode, lineNumber));
             continue;
         }
 
         TTP_Port_Type record;
-        record.values[0] = QString::number(port);
-        const QString typeCodeText = codeOf(4);
-        const int codeIndex = typeIndexOfCode(typeCodeText);
-        record.values[1] = typeCodeText.isEmpty() || codeIndex < 0 ? QString() : names.typeNames.value(codeIndex);
-        const int typeIndex = m_table.typeIndexOfName(record.typeName());
+        record.values[0] = portNumberText(static_cast<int>(port));
+        const QStringView typeCode = codeOf(4);
+        const qsizetype codeIndex = typeCode.isEmpty() ? -1 : typeCodes().indexOf(typeCode);
+        int typeIndex = m_typeOfNone;
+        if (codeIndex > 0 && codeIndex < TypeCount) {
+            record.values[1] = m_names.typeNames.value(codeIndex);
+            typeIndex = record.values[1].isEmpty() ? m_typeOfNone : m_typeOfCode[codeIndex];
+        }
         for (int id : fieldIds()) {
             if (id == 1 || id == 4 || id == 5)
                 continue;
             bool ok = true;
-            const QString code = codeOf(id);
-            const QString text = decodeField(id, code, typeIndex, columnOfId[id] >= 0, &ok);
+            const QStringView code = codeOf(id);
+            QString value = decodeField(id, code, typeIndex, columnOfId[static_cast<size_t>(id)] >= 0, &ok);
             if (!ok) {
                 stop(path, code, lineNumber);
                 return false;
             }
-            record.setField(id, text);
+            record.values[static_cast<size_t>(slotOf(id))] = std::move(value);
         }
-        const int row = static_cast<int>(port);
-        m_table.WritePortRecord(record, row);
-        m_table.ApplyPortType(row, grid.cell(row, 1));
+        place(static_cast<int>(port), record, typeIndex);
     }
-
-    // Ports the file does not name end up without type, locked and empty.
-    for (int row = 1; row < RowCount; ++row)
-        m_table.ApplyPortType(row, grid.cell(row, 1));
     return true;
 }
 
-QString PortFileCodec::decodeField(int id, const QString &code, int typeIndex, bool present, bool *ok) const
+QString PortFileCodec::decodeField(int id, QStringView code, int typeIndex, bool present, bool *ok) const
 {
-    const TLanguage_Pack &pack = m_table.pack();
-    const PortNameTables &names = m_table.names();
     const bool radiom = typeIndex == TypeRADIOM;
+    // Texts of the pack chosen by a strict decimal code (code 0 the first); other numbers give
+    // an empty cell.
+    auto byNumber = [&](std::initializer_list<int> keys) {
+        qint64 n = 0;
+        if (!readDecimal(code, &n)) {
+            *ok = false;
+            return QString();
+        }
+        return n >= 0 && n < qint64(keys.size()) ? text(keys.begin()[n]) : QString();
+    };
     switch (id) {
     case 6:
-        return radiom && !code.isEmpty() ? listEntry(names.radiomServiceTypes, code, ok) : code;
+        return radiom && !code.isEmpty() ? listEntry(m_names.radiomServiceTypes, code, ok) : asIs(code);
     case 11:
-        if (code == QLatin1String("2"))
-            return pack.text(865);
-        return byFlag(code, pack.text(450), pack.text(451));
+        if (code == QLatin1StringView("2"))
+            return text(865);
+        return byFlag(code, text(450), text(451));
     case 13: {
-        const QStringList &modes = names.modeList(modeListFor(typeIndex));
-        if (typeIndex == TypeRADIOB && code == QLatin1String("10"))
+        const QStringList &modes = m_names.modeList(modeListFor(typeIndex));
+        if (typeIndex == TypeRADIOB && code == QLatin1StringView("10"))
             return modes.value(8);
-        if (typeIndex == TypeRADIOB && code == QLatin1String("8"))
+        if (typeIndex == TypeRADIOB && code == QLatin1StringView("8"))
             return modes.value(7);
         return listEntry(modes, code, ok);
     }
     case 17: {
-        const QString text = byFlag(code, pack.text(452), pack.text(453));
-        return text.isEmpty() ? pack.text(454) : text;
+        const QString value = byFlag(code, text(452), text(453));
+        return value.isEmpty() ? text(454) : value;
     }
     case 20:
-        return byFlag(code, pack.text(455), pack.text(456));
+        return byFlag(code, text(455), text(456));
     case 21: {
         qint64 n = 0;
-        if (!readDecimal(code, &n))
-            n = 0;
-        return QString::number(n + 1);
+        return number(shifted(code, 1, &n) ? n : 1);
     }
     case 22:
-        return present ? listEntry(names.chargingModes, code, ok) : pack.text(457);
+        return present ? listEntry(m_names.chargingModes, code, ok) : text(457);
     case 23:
         if (!present)
             return QString();
-        if (radiom)
-            return byNumber(code, {pack.text(832), pack.text(833), pack.text(834), pack.text(835)}, ok);
-        return byNumber(code, {pack.text(516), pack.text(517), pack.text(518)}, ok);
+        return radiom ? byNumber({832, 833, 834, 835}) : byNumber({516, 517, 518});
     case 24:
-        return byFlag(code, pack.text(458), pack.text(459));
+        return byFlag(code, text(458), text(459));
     case 25:
-        return present ? byFlag(code, pack.text(460), pack.text(461)) : pack.text(462);
+        return present ? byFlag(code, text(460), text(461)) : text(462);
     case 26:
-        return byFlag(code, pack.text(814), pack.text(813));
+        return byFlag(code, text(814), text(813));
     case 28:
     case 29:
-        return code.trimmed().isEmpty() ? kZero : code;
+        return code.trimmed().isEmpty() ? smallNumber(0) : asIs(code);
     case 30:
-        return present ? byNumber(code, {pack.text(522), pack.text(523), pack.text(524)}, ok) : QString();
+        return present ? byNumber({522, 523, 524}) : QString();
     case 35:
-        return present ? byNumber(code, {pack.text(525), pack.text(526)}, ok) : QString();
+        return present ? byNumber({525, 526}) : QString();
     case 38:
-        return listEntry(names.forceInserts, code, ok);
+        return listEntry(m_names.forceInserts, code, ok);
     case 39:
-        return listEntry(names.forceBreaks, code, ok);
+        return listEntry(m_names.forceBreaks, code, ok);
     case 41:
     case 42:
-        return present ? byNumber(code, {pack.text(526), pack.text(525)}, ok) : QString();
+        return present ? byNumber({526, 525}) : QString();
     case 43:
-        return byFlag(code, pack.text(450), pack.text(451));
+        return byFlag(code, text(450), text(451));
     default: // 2, 3, 8, 9, 10, 14, 15, 18, 19, 36, 37, 40: as they stand
-        return code;
+        return asIs(code);
     }
 }
 
 QString PortFileCodec::encodeField(int id, const TTP_Port_Type &record) const
 {
-    const TLanguage_Pack &pack = m_table.pack();
-    const PortNameTables &names = m_table.names();
-    const int typeIndex = m_table.typeIndexOfName(record.typeName());
-    const QString text = record.field(id);
+    return encodeField(id, record, typeIndexOfName(record.typeName()));
+}
+
+const QString &PortFileCodec::encodeField(int id, const TTP_Port_Type &record, int typeIndex) const
+{
+    const int slot = slotOf(id);
+    static const QString none;
+    auto kept = [this](QString text) -> const QString & {
+        m_scratch = std::move(text);
+        return m_scratch;
+    };
+    const QString &value = slot < 0 ? none : record.values[static_cast<size_t>(slot)];
+    // Position of value among count texts of the pack starting at first; -1 when not there.
+    auto position = [&](int first, int count) {
+        for (int i = 0; i < count; ++i)
+            if (value == text(first + i))
+                return i;
+        return -1;
+    };
     switch (id) {
     case 4:
-        return typeCode(typeIndex);
+        return typeIndex >= 0 && typeIndex < TypeCount ? typeCodes().at(typeIndex) : none;
     case 6:
         if (typeIndex == TypeRADIOM) {
-            const int index = static_cast<int>(names.radiomServiceTypes.indexOf(text));
-            return index < 0 ? kOne : QString::number(index);
+            const qsizetype index = m_names.radiomServiceTypes.indexOf(value);
+            return index < 0 ? flag(true) : kept(number(index));
         }
-        return text.trimmed().isEmpty() ? kOne : text;
+        return value.trimmed().isEmpty() ? flag(true) : value;
     case 10:
-        return kZero;
+        return flag(false);
     case 11:
-        if (text == pack.text(440))
-            return kOne;
-        if (text == pack.text(865) && pack.text(865) != pack.text(441))
-            return QStringLiteral("2");
-        return kZero;
+        if (value == text(440))
+            return flag(true);
+        if (value == text(865) && text(865) != text(441))
+            return smallNumber(2);
+        return flag(false);
     case 13: {
         const ModeList list = modeListFor(typeIndex);
-        const int index = static_cast<int>(names.modeList(list).indexOf(text));
+        const qsizetype index = m_names.modeList(list).indexOf(value);
         if (index < 0) {
             switch (list) {
             case ModeList::TrunkDirection:
-                return QStringLiteral("2");
+                return smallNumber(2);
             case ModeList::ClockMode:
-                return kOne;
+                return flag(true);
             case ModeList::CallMode:
-                return QString();
+                return none;
             default:
-                return kZero;
+                return flag(false);
             }
         }
         if (list == ModeList::RadiobSend && index == 7)
-            return QStringLiteral("8");
+            return smallNumber(8);
         if (list == ModeList::RadiobSend && index == 8)
-            return QStringLiteral("10");
-        return QString::number(index);
+            return smallNumber(10);
+        return kept(number(index));
     }
     case 17:
-        return flag(typeIndex == TypeDTEL && text == pack.text(442));
+        return flag(typeIndex == TypeDTEL && value == text(442));
     case 20:
-        return flag(text == pack.text(438));
+        return flag(value == text(438));
     case 21: {
         qint64 n = 0;
-        return readDecimal(text, &n) ? QString::number(n - 1) : kZero;
+        return shifted(value, -1, &n) ? kept(number(n)) : flag(false);
     }
     case 22: {
         if (typeIndex != TypeLSTRUNK && typeIndex != TypePRIB && typeIndex != TypeSS1B)
-            return kZero;
-        const auto index = names.chargingModes.indexOf(text);
-        return index == 1 || index == 2 ? QString::number(index) : kZero;
+            return flag(false);
+        const qsizetype index = m_names.chargingModes.indexOf(value);
+        return smallNumber(index == 1 || index == 2 ? index : 0);
     }
     case 23: {
-        const QStringList codes = typeIndex == TypeRADIOM
-                                      ? QStringList{pack.text(832), pack.text(833), pack.text(834), pack.text(835)}
-                                      : QStringList{pack.text(508), pack.text(509), pack.text(510)};
-        const auto index = codes.indexOf(text);
-        return index < 0 ? kZero : QString::number(index);
+        const int index = typeIndex == TypeRADIOM ? position(832, 4) : position(508, 3);
+        return smallNumber(index < 0 ? 0 : index);
     }
     case 24:
-        return flag(text == pack.text(444));
+        return flag(value == text(444));
     case 25:
-        return flag(text == pack.text(446));
+        return flag(value == text(446));
     case 26:
-        return flag(text == pack.text(814));
+        return flag(value == text(814));
     case 30: {
-        const auto index = QStringList{pack.text(519), pack.text(520), pack.text(521)}.indexOf(text);
-        return index < 0 ? kZero : QString::number(index);
+        const int index = position(519, 3);
+        return smallNumber(index < 0 ? 0 : index);
     }
     case 35:
-        return flag(text == pack.text(448));
+        return flag(value == text(448));
     case 38: {
-        const auto index = names.forceInserts.indexOf(text);
-        return index < 0 ? QString() : QString::number(index);
+        const qsizetype index = m_names.forceInserts.indexOf(value);
+        return index < 0 ? none : kept(number(index));
     }
     case 39: {
-        const auto index = names.forceBreaks.indexOf(text);
-        return index < 0 ? QString() : QString::number(index);
+        const qsizetype index = m_names.forceBreaks.indexOf(value);
+        return index < 0 ? none : kept(number(index));
     }
     case 41:
     case 42:
-        return flag(text == pack.text(449));
+        return flag(value == text(449));
     case 43:
-        return flag(text == pack.text(440));
+        return flag(value == text(440));
     default: // 1, 2, 3, 8, 9, 14, 15, 18, 19, 28, 29, 36, 37, 40: as they stand
-        return text;
+        return value;
     }
 }
 
 QString PortFileCodec::headerLine() const
 {
-    QStringList cells;
-    for (int id : exportOrder())
-        cells << m_table.names().fieldTitle(id) + QString::asprintf("_%.3d", id);
-    return cells.join(QLatin1Char(','));
+    QString line;
+    for (int id : exportOrder()) {
+        if (!line.isEmpty())
+            line += QLatin1Char(',');
+        line += m_names.fieldTitle(id) + QString::asprintf("_%.3d", id);
+    }
+    return line;
 }
 
-QStringList PortFileCodec::exportLines() const
+QStringList PortFileCodec::exportLines(const QList<TTP_Port_Type> &records) const
 {
     QStringList lines;
-    lines.reserve(RowCount);
+    lines.reserve(records.size() + 1);
     lines << headerLine();
-    const StringGrid &grid = m_table.grid();
-    QStringList values;
-    for (int row = 1; row < RowCount; ++row) {
-        if (grid.cell(row, 0).isEmpty() || grid.cell(row, 1).isEmpty())
-            continue;
-        const TTP_Port_Type record = m_table.ReadPortRecord(row);
-        const int type = m_table.typeIndexOfName(record.typeName());
-        const bool needsNumber = type == TypeALU || type == TypeDTEL || type == TypeLSTRUNK || type == TypeIVRA;
-        if (needsNumber && record.telephoneNumber().isEmpty())
-            continue;
-        values.clear();
-        for (int id : exportOrder())
-            values << encodeField(id, record);
-        lines << values.join(QLatin1Char(','));
+    for (const TTP_Port_Type &record : records) {
+        const int typeIndex = typeIndexOfName(record.typeName());
+        QString line;
+        for (int id : exportOrder()) {
+            if (id != exportOrder().first())
+                line += QLatin1Char(',');
+            line += encodeField(id, record, typeIndex);
+        }
+        lines << line;
     }
     return lines;
 }
 
-bool PortFileCodec::write(QIODevice &device, QString *error) const
+QString PortFileCodec::refusal(const QString &where, QStringView value) const
 {
-    const QString text = exportLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    const QByteArray bytes = TextCodec::ansi().fromUnicode(text);
-    if (device.write(bytes) != bytes.size()) {
-        if (error)
-            *error = device.errorString();
-        return false;
+    const QChar bad = CellChecks::unquotableCharacter(value);
+    if (!bad.isNull())
+        return where + QLatin1Char(' ') + formatPackText(text(870), CellChecks::characterName(bad));
+    return where + QLatin1Char(' ') + formatPackText(text(871), value.toString());
+}
+
+bool PortFileCodec::write(const QList<TTP_Port_Type> &records, QByteArray *bytes, QString *error) const
+{
+    // One buffer, filled through a cursor; codes and numbers are ASCII and go in character by
+    // character, other text through the code page's converter.
+    QByteArray out((records.size() + 1) * 128, Qt::Uninitialized);
+    qsizetype size = 0;
+    auto room = [&](qsizetype n) {
+        if (size + n > out.size())
+            out.resize(std::max(out.size() * 2, size + n));
+        return out.data() + size;
+    };
+    TextConverter converter(TextCodec::ansi());
+    const bool asciiAsIs = converter.encoderKeepsAscii();
+    QByteArray converted;
+    // A value that the file cannot carry stops the save: a '?' for a character of another script,
+    // or a field shifted by a comma, would be read back as something else.
+    auto put = [&](QStringView value, auto where) {
+        bool ascii = asciiAsIs;
+        for (const QChar c : value) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                ascii = false;
+            } else if (u == u',' || u == u'"' || u == u'\r' || u == u'\n' || u == 11) {
+                if (error)
+                    *error = refusal(where(), value);
+                return false;
+            }
+        }
+        if (ascii) {
+            char *p = room(value.size());
+            for (const QChar c : value)
+                *p++ = static_cast<char>(c.unicode());
+            size += value.size();
+            return true;
+        }
+        converted.resize(0);
+        if (!converter.appendFromUnicode(converted, value)) {
+            if (error)
+                *error = refusal(where(), value);
+            return false;
+        }
+        std::copy(converted.cbegin(), converted.cend(), room(converted.size()));
+        size += converted.size();
+        return true;
+    };
+    auto putBytes = [&](QByteArrayView text) {
+        std::copy(text.begin(), text.end(), room(text.size()));
+        size += text.size();
+    };
+
+    const QList<int> &order = exportOrder();
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int id = order.at(i);
+        if (i > 0)
+            putBytes(",");
+        const QString title = m_names.fieldTitle(id);
+        if (!put(title, [&] { return formatPackText(text(881), title); }))
+            return false;
+        putBytes(QString::asprintf("_%.3d", id).toLatin1());
     }
+    putBytes("\r\n");
+    for (const TTP_Port_Type &record : records) {
+        const int typeIndex = typeIndexOfName(record.typeName());
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const int id = order.at(i);
+            if (i > 0)
+                putBytes(",");
+            const auto where = [&] {
+                return formatPackText(formatPackText(text(880), record.portNumber()), m_names.fieldTitle(id));
+            };
+            if (!put(encodeField(id, record, typeIndex), where))
+                return false;
+        }
+        putBytes("\r\n");
+    }
+    out.truncate(size);
+    *bytes = std::move(out);
     return true;
 }
 

@@ -143,6 +143,13 @@ BatchFillResult PortRecordCopy::Confirm_TeButtonClick(const BatchFillParameters 
             return result;
         }
     }
+    // The numbers only climb: the dialog's increment is 1 to 1024. A step of zero would never get
+    // past a taken number, a negative one could run below the smallest 64-bit number.
+    if (p.increment < 1) {
+        m_table.prompter().warn(QStringLiteral("递增值:") + QString::number(p.increment));
+        result.outcome = BatchFillResult::Outcome::Refused;
+        return result;
+    }
     const int increment = p.increment;
     const int telColumn = m_table.columnOf(2);
     qint64 number = p.firstNumber;

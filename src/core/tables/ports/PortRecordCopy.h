@@ -34,7 +34,7 @@ struct BatchFillResult
         Done,        // every port of the range filled
         NothingToDo, // last port before first port
         Paused,      // a number conflicted under the pause policy; ports before it keep their values
-        Refused,     // a port outside 1 to 1024, or the numbers ran out of range
+        Refused,     // a port outside 1 to 1024, an increment below 1, or the numbers ran out of range
     };
     Outcome outcome = Outcome::Done;
     int portsFilled = 0;

@@ -6,6 +6,8 @@
 #include "core/tables/ports/PortFileCodec.h"
 #include "core/tables/ports/PortNameTables.h"
 
+#include <QFile>
+
 namespace taroba {
 
 using namespace PortCatalogue;
@@ -26,6 +28,7 @@ PortTable::PortTable(const TLanguage_Pack &pack, PortNameTables &names, Prompter
 {
     m_columnOfId.fill(-1);
     m_idOfColumn.fill(-1);
+    computeTypeLocks();
     m_grid.setRules(&m_rules);
     // The current-port labels follow whatever changes the current row: an edit, a type, a paste,
     // a batch fill, a load.
@@ -42,17 +45,24 @@ bool PortTable::setUp()
 void PortTable::reset()
 {
     portType_TeSComboBoxChange(0);
+    // Every port without type: fully locked and empty.
+    const quint64 locks = locksFor(typeIndexOfName(QString()));
+    for (int port = 1; port < RowCount; ++port)
+        m_locks[static_cast<size_t>(port)] = locks;
+    m_grid.setAllRows(emptyRows());
+}
+
+QList<QStringList> PortTable::emptyRows() const
+{
     QList<QStringList> rows;
     rows.reserve(RowCount);
     rows << m_grid.titles();
     for (int port = 1; port < RowCount; ++port) {
         QStringList cells(ColumnCount);
-        cells[0] = QString::number(port);
-        rows << cells;
+        cells[0] = portNumberText(port);
+        rows << std::move(cells);
     }
-    m_grid.setAllRows(std::move(rows));
-    for (int row = 1; row < RowCount; ++row)
-        ApplyPortType(row, QString());
+    return rows;
 }
 
 void PortTable::restore(const Snapshot &snapshot)
@@ -98,6 +108,7 @@ void PortTable::TPinit_ButtonClick()
         if (column >= 0 && id != 5 && m_idOfColumn[static_cast<size_t>(column)] < 0)
             m_idOfColumn[static_cast<size_t>(column)] = id;
     }
+    computeTypeLocks();
 
     // The port's password (id 9) is shown masked; the page may show it on request.
     for (int column = 0; column < ColumnCount; ++column)
@@ -169,12 +180,15 @@ int PortTable::typeIndexOfRow(int row) const
 TTP_Port_Type PortTable::ReadPortRecord(int row) const
 {
     TTP_Port_Type record;
-    record.values[0] = m_grid.cell(row, 0);
-    record.values[1] = m_grid.cell(row, kTypeColumn);
+    static const QStringList none; // a row outside the grid reads as empty cells
+    const QStringList &cells = row >= 0 && row < m_grid.allRowCount() ? m_grid.allRows().at(row) : none;
+    record.values[0] = cells.value(0);
+    record.values[1] = cells.value(kTypeColumn);
     for (int id : fieldIds()) {
-        if (id == 1 || id == 4 || columnOf(id) < 0)
+        const int column = columnOf(id);
+        if (id == 1 || id == 4 || column < 0)
             continue;
-        record.setField(id, m_grid.cell(row, columnOf(id)));
+        record.values[static_cast<size_t>(slotOf(id))] = cells.value(column);
     }
     for (int id : {28, 29})
         if (record.field(id).trimmed().isEmpty())
@@ -201,34 +215,49 @@ void PortTable::WritePortRecord(const TTP_Port_Type &record, int row)
     while (cells.size() < ColumnCount)
         cells << QString();
     const int port = cells.at(0).toInt();
-    cells[kTypeColumn] = record.typeName();
+    placeRecord(record, cells, isPortRange(port) ? m_locks[static_cast<size_t>(port)] : 0);
+    m_grid.setRowCells(row, cells);
+}
+
+void PortTable::placeRecord(TTP_Port_Type record, QStringList &cells, quint64 locks) const
+{
+    cells[kTypeColumn] = std::move(record.values[1]);
     for (int id : fieldIds()) {
         const int column = columnOf(id);
         if (id == 1 || id == 4 || id == 5 || column < 0)
             continue;
-        QString text = record.field(id);
-        if (text.isEmpty()) {
-            if (id == 35)
-                text = m_pack.text(467);
-            else if (id == 41)
-                text = m_pack.text(448);
-            else if (id == 42 && !isLocked(port, column))
-                text = m_pack.text(448);
-            else if (id == 43 && !isLocked(port, column))
-                text = m_pack.text(445);
+        QString &text = record.values[static_cast<size_t>(slotOf(id))];
+        if (!text.isEmpty()) {
+            cells[column] = std::move(text);
+            continue;
         }
-        cells[column] = text;
+        const bool locked = column >= 2 && (locks & bit(column));
+        if (id == 35)
+            cells[column] = m_pack.text(467);
+        else if (id == 41)
+            cells[column] = m_pack.text(448);
+        else if (id == 42 && !locked)
+            cells[column] = m_pack.text(448);
+        else if (id == 43 && !locked)
+            cells[column] = m_pack.text(445);
+        else
+            cells[column] = QString();
     }
-    m_grid.setRowCells(row, cells);
 }
 
-void PortTable::ApplyPortType(int row, const QString &typeName)
+void PortTable::computeTypeLocks()
 {
-    bool ok = false;
-    const int port = m_grid.cell(row, 0).toInt(&ok);
-    if (!ok || !isPortRange(port))
-        return;
-    const int type = typeIndexOfName(typeName);
+    for (int type = -1; type < TypeCount; ++type)
+        m_typeLocks[static_cast<size_t>(type + 1)] = computeLocks(type);
+}
+
+quint64 PortTable::locksFor(int type) const
+{
+    return m_typeLocks[static_cast<size_t>(type >= 0 && type < TypeCount ? type + 1 : 0)];
+}
+
+quint64 PortTable::computeLocks(int type) const
+{
     quint64 allFields = 0;
     for (int column = 2; column < ColumnCount; ++column)
         allFields |= bit(column);
@@ -268,17 +297,31 @@ void PortTable::ApplyPortType(int row, const QString &typeName)
         locks = allFields;
         break;
     }
-    m_locks[static_cast<size_t>(port)] = locks;
+    return locks;
+}
 
-    QStringList cells = m_grid.rowCells(row);
+bool PortTable::clearLocked(QStringList &cells, quint64 locks)
+{
     bool changed = false;
     for (int column = 2; column < ColumnCount && column < cells.size(); ++column) {
         if ((locks & bit(column)) && !cells.at(column).isEmpty()) {
-            cells[column].clear();
+            cells[column] = QString();
             changed = true;
         }
     }
-    if (changed)
+    return changed;
+}
+
+void PortTable::ApplyPortType(int row, const QString &typeName)
+{
+    bool ok = false;
+    const int port = m_grid.cell(row, 0).toInt(&ok);
+    if (!ok || !isPortRange(port))
+        return;
+    const quint64 locks = locksFor(typeIndexOfName(typeName));
+    m_locks[static_cast<size_t>(port)] = locks;
+    QStringList cells = m_grid.rowCells(row);
+    if (clearLocked(cells, locks))
         m_grid.setRowCells(row, cells);
     m_grid.refreshRows(row, row);
 }
@@ -412,22 +455,82 @@ void PortTable::portType_TeSComboBoxChange(int index)
 
 bool PortTable::LoadPortTable(const QString &path)
 {
-    return PortFileCodec(*this).loadFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        PortFileCodec(m_pack, m_names, m_prompter).reportUnreadable(path);
+        return false;
+    }
+    return LoadPortTable(file, path);
 }
 
 bool PortTable::LoadPortTable(QIODevice &device, const QString &path)
 {
-    return PortFileCodec(*this).load(device, path);
+    QByteArray bytes;
+    if (device.isOpen() || device.open(QIODevice::ReadOnly))
+        bytes = device.readAll();
+
+    // The file goes into rows and locks of its own; the grid, its filter and the locks change only
+    // once the whole file has been read, so a load that stops leaves the table as it was.
+    QList<QStringList> rows = emptyRows();
+    std::array<quint64, RowCount> locks = m_locks;
+    const PortFileCodec codec(m_pack, m_names, m_prompter);
+    std::array<bool, RowCount> placed{};
+    const bool read = codec.read(bytes, path, [&](int port, TTP_Port_Type &record, int typeIndex) {
+        QStringList &cells = rows[port];
+        quint64 &portLocks = locks[static_cast<size_t>(port)];
+        // As WritePortRecord then ApplyPortType on the grid: the defaults of ids 42 and 43 go only
+        // into cells the port's locks leave open at that moment.
+        placeRecord(std::move(record), cells, portLocks);
+        portLocks = locksFor(typeIndex);
+        clearLocked(cells, portLocks);
+        placed[static_cast<size_t>(port)] = true;
+    });
+    if (!read)
+        return false;
+    // Ports the file does not name end up without type, locked and empty.
+    const quint64 untyped = locksFor(typeIndexOfName(QString()));
+    for (int port = 1; port < RowCount; ++port)
+        if (!placed[static_cast<size_t>(port)])
+            locks[static_cast<size_t>(port)] = untyped;
+    portType_TeSComboBoxChange(0);
+    m_locks = locks;
+    m_grid.setAllRows(std::move(rows));
+    return true;
+}
+
+QList<TTP_Port_Type> PortTable::exportedRecords() const
+{
+    QList<TTP_Port_Type> records;
+    records.reserve(PortCount);
+    for (int row = 1; row < RowCount; ++row) {
+        if (m_grid.cell(row, 0).isEmpty() || m_grid.cell(row, kTypeColumn).isEmpty())
+            continue;
+        TTP_Port_Type record = ReadPortRecord(row);
+        const int type = typeIndexOfName(record.typeName());
+        const bool needsNumber = type == TypeALU || type == TypeDTEL || type == TypeLSTRUNK || type == TypeIVRA;
+        if (needsNumber && record.telephoneNumber().isEmpty())
+            continue;
+        records << std::move(record);
+    }
+    return records;
 }
 
 QStringList PortTable::ExportPortTable() const
 {
-    return PortFileCodec(const_cast<PortTable &>(*this)).exportLines();
+    return PortFileCodec(m_pack, m_names, m_prompter).exportLines(exportedRecords());
 }
 
 bool PortTable::writePortTable(QIODevice &device, QString *error) const
 {
-    return PortFileCodec(const_cast<PortTable &>(*this)).write(device, error);
+    QByteArray bytes;
+    if (!PortFileCodec(m_pack, m_names, m_prompter).write(exportedRecords(), &bytes, error))
+        return false;
+    if (device.write(bytes) != bytes.size()) {
+        if (error)
+            *error = device.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool PortTable::SavePortTable(const QString &path, QString *error) const

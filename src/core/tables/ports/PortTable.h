@@ -101,6 +101,18 @@ Q_SIGNALS:
 
 private:
     void setTitle(int id, const QString &text);
+    // The cell locks of a port of this type (bit c: column c), from the binding.
+    quint64 locksFor(int typeIndex) const;
+    quint64 computeLocks(int typeIndex) const;
+    void computeTypeLocks();
+    // WritePortRecord on a row's cells, with the port's locks as they stand.
+    void placeRecord(TTP_Port_Type record, QStringList &cells, quint64 locks) const;
+    // Empties the cells of locked columns; true when one held text.
+    static bool clearLocked(QStringList &cells, quint64 locks);
+    // The ports the file keeps, read with ReadPortRecord, in port order.
+    QList<TTP_Port_Type> exportedRecords() const;
+    // Every port row with only its port number, titles first.
+    QList<QStringList> emptyRows() const;
     static quint64 bit(int column) { return quint64(1) << column; }
 
     const TLanguage_Pack &m_pack;
@@ -111,6 +123,7 @@ private:
     std::array<int, PortCatalogue::FieldIdCount> m_columnOfId;
     std::array<int, PortCatalogue::ColumnCount> m_idOfColumn;
     std::array<quint64, PortCatalogue::RowCount> m_locks{}; // bit c: column c locked, by port
+    std::array<quint64, PortCatalogue::TypeCount + 1> m_typeLocks{}; // by type index + 1 (no type first)
     int m_filterIndex = 0;
     QStringList m_shownInfo;
 };
