@@ -393,8 +393,9 @@ QVariant StringGrid::data(const QModelIndex &index, int role) const
         CellColour colour = CellColour::Normal;
         if (row > 0 && m_rules)
             colour = m_rules->colour(row, column);
-        // Column 0 is every table's fixed column: it looks read-only unless its rules say more.
-        if (row > 0 && colour == CellColour::Normal && column == 0)
+        // Column 0 is the fixed column of a table that has one: it looks read-only unless its
+        // rules say more. A table without one (setFrozenColumns(0)) edits column 0 like any other.
+        if (row > 0 && colour == CellColour::Normal && column == 0 && m_frozenColumns > 0)
             colour = CellColour::ReadOnly;
         return static_cast<int>(colour);
     }
