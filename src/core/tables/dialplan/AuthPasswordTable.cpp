@@ -118,7 +118,7 @@ bool AuthPasswordTable::LoadAuthPasswords(QIODevice &device, const QString &path
         QStringList &cells = rows[static_cast<int>(entry)];
         for (int c = NameColumn; c < ColumnCount; ++c) {
             cells[c] = line.value(c);
-            if (DialPlanFile::unwritable(cells.at(c)))
+            if (DialPlanFile::unwritableAsRead(cells.at(c)))
                 unwritable << DialPlanFile::placeOf(cells.at(NumberColumn), columnTitles.at(c));
         }
     }
@@ -131,6 +131,11 @@ bool AuthPasswordTable::LoadAuthPasswords(QIODevice &device, const QString &path
 }
 
 QByteArray AuthPasswordTable::fileBytes(QString *error) const
+{
+    return fileBytes(error, true);
+}
+
+QByteArray AuthPasswordTable::fileBytes(QString *error, bool encodedWhole) const
 {
     const QList<QStringList> &rows = m_grid.allRows();
     QString text = fileHeader();
@@ -145,7 +150,9 @@ QByteArray AuthPasswordTable::fileBytes(QString *error) const
         const QString fields[ColumnCount] = {cells.at(NumberColumn), cells.at(NameColumn), cells.at(PasswordColumn),
                                              credit.isEmpty() ? zero : credit, cells.at(ClassColumn).trimmed()};
         for (int c = 0; c < ColumnCount; ++c) {
-            if (DialPlanFile::unwritable(fields[c])) {
+            // Characters the code page lacks are rare: the whole text is checked once below.
+            if (!CellChecks::unquotableCharacter(fields[c]).isNull()
+                || (!encodedWhole && !CellChecks::encodable(fields[c]))) {
                 if (error)
                     *error = DialPlanFile::unwritableSaveError(
                         m_pack, fileName(), DialPlanFile::placeOf(cells.at(NumberColumn), rows.first().value(c)));
@@ -157,7 +164,11 @@ QByteArray AuthPasswordTable::fileBytes(QString *error) const
         }
         text += QLatin1String("\r\n");
     }
-    return TextCodec::ansi().fromUnicode(text);
+    bool converted = true;
+    QByteArray bytes = TextCodec::ansi().fromUnicode(text, &converted);
+    if (!converted && encodedWhole) // find the cell to name
+        return fileBytes(error, false);
+    return bytes;
 }
 
 bool AuthPasswordTable::SaveAuthPasswords(QIODevice &device, QString *error) const

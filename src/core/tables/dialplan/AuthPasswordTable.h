@@ -64,6 +64,8 @@ public:
 private:
     QStringList titles() const;
     QList<QStringList> emptyRows() const;
+    // encodedWhole: characters without a code are looked for in the whole text at the end only.
+    QByteArray fileBytes(QString *error, bool encodedWhole) const;
     void setRows(QList<QStringList> rows);
 
     const TLanguage_Pack &m_pack;

@@ -38,6 +38,11 @@ bool unwritable(const QString &cell)
     return !CellChecks::unquotableCharacter(cell).isNull() || !CellChecks::encodable(cell);
 }
 
+bool unwritableAsRead(const QString &cell)
+{
+    return !CellChecks::unquotableCharacter(cell).isNull() || cell.contains(QChar::ReplacementCharacter);
+}
+
 QString listOfPlaces(const QStringList &places)
 {
     QStringList shown = places.mid(0, kPlacesShown);

@@ -25,6 +25,9 @@ bool writeAll(QIODevice &device, const QByteArray &bytes, QString *error);
 // a line break or a vertical tab would shift or split the fields; a character without a code in the
 // code page would come back as '?'.
 bool unwritable(const QString &cell);
+// The same for a cell just read from a file in the code page: only bytes that did not convert can
+// lack a code, and they read as U+FFFD.
+bool unwritableAsRead(const QString &cell);
 
 // Places as a message lists them: "#3, #7, #12", at most a handful and then "...".
 QString listOfPlaces(const QStringList &places);

@@ -117,7 +117,7 @@ bool TimeSwitchTable::LoadTimeSwitchTable(QIODevice &device, const QString &path
         for (int c = 1; c < ColumnCount; ++c) {
             const QString value = line.value(c);
             rows[r][c] = value;
-            if (DialPlanFile::unwritable(value))
+            if (DialPlanFile::unwritableAsRead(value))
                 unwritable << DialPlanFile::placeOf(QLatin1Char('#') + QString::number(lineNumber), rows.at(0).at(c));
         }
     }
