@@ -6,12 +6,18 @@
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/common/LibraryTableList.h"
+#include "core/tables/dialplan/AuthPasswordTable.h"
+#include "core/tables/dialplan/FunctionTable.h"
+#include "core/tables/dialplan/TimeSwitchTable.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/ports/PortTable.h"
 #include "devicelink/mtc.h"
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/dialplan/AuthPasswordPage.h"
+#include "gui/dialplan/FunctionPage.h"
+#include "gui/dialplan/TimeSwitchPage.h"
 #include "gui/ports/PortPage.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
@@ -68,9 +74,15 @@ int main(int argc, char *argv[])
     mtc1.setObjectName(QStringLiteral("mtc1"));
     mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
     PortTable portTable(pack, nameTables, prompter);
+    FunctionTable functionTable(pack, prompter);
+    AuthPasswordTable authPasswordTable(pack, prompter);
+    TimeSwitchTable timeSwitchTable(pack, prompter);
     // The tables of a library, in the order of its file set.
     LibraryTableList tables;
     tables.append(&portTable);
+    tables.append(&functionTable);
+    tables.append(&authPasswordTable);
+    tables.append(&timeSwitchTable);
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFolder, settings, prompter);
@@ -86,6 +98,9 @@ int main(int argc, char *argv[])
     // One page per table, placed on its sheet by name.
     auto *portPage = new PortPage(portTable);
     mainForm.setPage(QStringLiteral("TeTabSheet1"), portPage);
+    mainForm.setPage(QStringLiteral("TeTabSheet2"), new FunctionPage(functionTable));
+    mainForm.setPage(QStringLiteral("TeTabSheet13"), new AuthPasswordPage(authPasswordTable));
+    mainForm.setPage(QStringLiteral("TeTabSheet_Skip"), new TimeSwitchPage(timeSwitchTable));
     // Until the whole library opens from a folder, a folder opens its port table.
     mainForm.commands().openFolderLibrary = [&mainForm, portPage, &prompter, &pack](const QString &folder) {
         if (!existsCaseBlind(folder, QStringLiteral("TP.csv"))) {
