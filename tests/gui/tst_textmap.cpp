@@ -208,8 +208,11 @@ void TestTextMap::everyTextNumberUsedIsInTheShippedPacks()
     QVERIFY(used.contains(622));
     QVERIFY(used.contains(781));
     QVERIFY(used.contains(77));
+    // The interface texts of the map, and the program's own texts of controls the map does not name
+    // (900 to 909: the password page's check box).
     for (auto n = used.cbegin(); n != used.cend(); ++n)
-        QVERIFY2(n.key() >= 2 && n.key() <= 866, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
+        QVERIFY2((n.key() >= 2 && n.key() <= 866) || (n.key() >= 900 && n.key() <= 909),
+                 qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
 
     int packsSeen = 0;
     for (int id = 0; id <= 2; ++id) {
