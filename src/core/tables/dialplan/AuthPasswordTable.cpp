@@ -58,14 +58,18 @@ void AuthPasswordTable::applyTitles()
 
 QList<QStringList> AuthPasswordTable::emptyRows() const
 {
-    QList<QStringList> rows;
-    rows.reserve(kRowCount);
-    rows << titles();
-    for (int entry = 1; entry <= EntryCount; ++entry) {
-        QStringList cells(ColumnCount);
-        cells[NumberColumn] = entryNumber(entry);
-        rows << cells;
+    // Built once; every load and reset starts from a shared copy and detaches only the rows it fills.
+    if (m_emptyRows.isEmpty()) {
+        m_emptyRows.reserve(kRowCount);
+        m_emptyRows << QStringList();
+        for (int entry = 1; entry <= EntryCount; ++entry) {
+            QStringList cells(ColumnCount);
+            cells[NumberColumn] = entryNumber(entry);
+            m_emptyRows << cells;
+        }
     }
+    QList<QStringList> rows = m_emptyRows;
+    rows[0] = titles();
     return rows;
 }
 

@@ -72,6 +72,7 @@ private:
     Prompter &m_prompter;
     StringGrid m_grid;
     AuthPasswordGridRules m_rules;
+    mutable QList<QStringList> m_emptyRows; // entry numbers, every other cell empty
 };
 
 } // namespace taroba

@@ -134,15 +134,27 @@ QList<QByteArray> splitLines(const QByteArray &bytes)
 
 Rows read(const QByteArray &bytes, const TextCodec &codec)
 {
-    const QList<QByteArray> lines = splitLines(bytes);
     Rows rows;
-    if (lines.isEmpty())
-        return rows;
-    // Decode first: a double-byte character may carry a delimiter's byte in its second half.
+    // Decode first: a double-byte character may carry a delimiter's byte in its second half. The
+    // whole file is decoded at once (one converter, not one per line); no code page of the tables
+    // has CR or LF inside a double-byte character, so the lines split as splitLines() splits them.
+    const QString whole = codec.toUnicode(bytes);
     QStringList text;
-    text.reserve(lines.size());
-    for (const QByteArray &line : lines)
-        text << codec.toUnicode(line);
+    const int n = static_cast<int>(whole.size());
+    int start = 0;
+    while (start < n) {
+        int end = start;
+        while (end < n && whole[end] != QLatin1Char('\n') && whole[end] != QLatin1Char('\r'))
+            ++end;
+        text << whole.mid(start, end - start);
+        if (end < n && whole[end] == QLatin1Char('\r') && end + 1 < n && whole[end + 1] == QLatin1Char('\n'))
+            end += 2;
+        else if (end < n)
+            end += 1;
+        start = end;
+    }
+    if (text.isEmpty())
+        return rows;
     const QChar delimiter = QLatin1Char(chooseDelimiter(text.value(0), text.value(1)));
     rows.reserve(text.size());
     for (const QString &line : std::as_const(text))
@@ -204,14 +216,10 @@ QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted)
         for (int r = 0; r < std::min<int>(2, rows.size()); ++r)
             lines[r] = line(r, true);
     }
-    QByteArray out;
+    // One conversion for the whole text: a converter per line costs more than the lines.
     bool ok = true;
-    for (const QString &text : std::as_const(lines)) {
-        bool lineOk = true;
-        out += codec.fromUnicode(text, &lineOk);
-        out += "\r\n";
-        ok = ok && lineOk;
-    }
+    const QByteArray out = lines.isEmpty() ? QByteArray()
+                                           : codec.fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &ok);
     if (allConverted)
         *allConverted = ok;
     return out;
