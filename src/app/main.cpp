@@ -21,6 +21,9 @@
 #include "gui/dialplan/PrefixCodePage.h"
 #include "gui/dialplan/VpnPrefixPage.h"
 #include "gui/dialplan/WirelessRoutePage.h"
+#include "gui/dialplan/AuthPasswordPage.h"
+#include "gui/dialplan/FunctionPage.h"
+#include "gui/dialplan/TimeSwitchPage.h"
 #include "gui/ports/PortPage.h"
 #include "gui/settings/HostSettingsPage.h"
 #include "gui/settings/VoiceScriptPage.h"
@@ -112,6 +115,9 @@ int main(int argc, char *argv[])
     mainForm.setPage(QStringLiteral("TeTabSheet_RadioRoute"),
                      new WirelessRoutePage(library.wirelessRoutes(), library.directRouteClasses()));
     mainForm.setPage(QStringLiteral("TeTabSheet12"), new VpnPrefixPage(library.vpnPrefixes()));
+    mainForm.setPage(QStringLiteral("TeTabSheet2"), new FunctionPage(library.functions()));
+    mainForm.setPage(QStringLiteral("TeTabSheet_Skip"), new TimeSwitchPage(library.timeSwitch()));
+    mainForm.setPage(QStringLiteral("TeTabSheet13"), new AuthPasswordPage(library.authPasswords()));
 
     TMessage_Form progress;
     progress.setAttribute(Qt::WA_QuitOnClose, false);

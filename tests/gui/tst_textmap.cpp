@@ -208,6 +208,8 @@ void TestTextMap::everyTextNumberUsedIsInTheShippedPacks()
     QVERIFY(used.contains(622));
     QVERIFY(used.contains(781));
     QVERIFY(used.contains(77));
+    // The interface texts of the map, and the program's own texts of controls the map does not name
+    // (900 to 909: the password page's check box).
     for (auto n = used.cbegin(); n != used.cend(); ++n)
         QVERIFY2(n.key() >= 2 && n.key() <= 1000, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
 

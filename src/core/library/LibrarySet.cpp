@@ -4,10 +4,13 @@
 #include "core/settings/HostSettingKeys.h"
 #include "core/settings/HostSettings.h"
 #include "core/settings/VoiceScript.h"
+#include "core/tables/dialplan/AuthPasswordTable.h"
 #include "core/tables/dialplan/DirectRouteClasses.h"
+#include "core/tables/dialplan/FunctionTable.h"
 #include "core/tables/dialplan/PrefixCodeTable.h"
 #include "core/tables/dialplan/RouteTable.h"
 #include "core/tables/dialplan/ServiceClassTable.h"
+#include "core/tables/dialplan/TimeSwitchTable.h"
 #include "core/tables/dialplan/VpnPrefixTable.h"
 #include "core/tables/dialplan/WirelessRouteTable.h"
 #include "core/tables/ports/PortTable.h"
@@ -32,6 +35,9 @@ LibrarySet::LibrarySet(const TLanguage_Pack &pack, Prompter &prompter, const Pro
     m_hostSettings = std::make_unique<HostSettings>(
         pack, prompter, HostSettingKeys::defaultAdminPassword(programFiles.writableFile(QString())));
     m_voiceScript = std::make_unique<VoiceScript>(pack, prompter);
+    m_functions = std::make_unique<FunctionTable>(pack, prompter);
+    m_authPasswords = std::make_unique<AuthPasswordTable>(pack, prompter);
+    m_timeSwitch = std::make_unique<TimeSwitchTable>(pack, prompter);
     m_prefixCodes = std::make_unique<PrefixCodeTable>(pack, prompter);
     m_wirelessRoutes = std::make_unique<WirelessRouteTable>(pack, prompter);
     m_directRouteClasses = std::make_unique<DirectRouteClasses>(pack, prompter);
@@ -42,12 +48,15 @@ LibrarySet::LibrarySet(const TLanguage_Pack &pack, Prompter &prompter, const Pro
 
     // The order of the file set.
     m_tables.append(m_ports.get());
+    m_tables.append(m_functions.get());
     m_tables.append(m_routes.get());
     m_tables.append(m_serviceClasses.get());
     m_tables.append(m_prefixCodes.get());
     m_tables.append(m_hostSettings.get());
     m_tables.append(m_voiceScript.get());
+    m_tables.append(m_authPasswords.get());
     m_tables.append(m_wirelessRoutes.get());
+    m_tables.append(m_timeSwitch.get());
 }
 
 template <class Grid>

@@ -9,7 +9,10 @@
 namespace taroba {
 
 class HostSettings;
+class AuthPasswordTable;
 class DirectRouteClasses;
+class FunctionTable;
+class TimeSwitchTable;
 class PortTable;
 class PrefixCodeTable;
 class VpnPrefixTable;
@@ -31,6 +34,7 @@ public:
     LibraryTableList &tables() { return m_tables; }
     PortNameTables &names() { return m_names; }
     PortTable &ports() { return *m_ports; }
+    FunctionTable &functions() { return *m_functions; }
     RouteTable &routes() { return *m_routes; }
     ServiceClassTable &serviceClasses() { return *m_serviceClasses; }
     PrefixCodeTable &prefixCodes() { return *m_prefixCodes; }
@@ -39,6 +43,8 @@ public:
     DirectRouteClasses &directRouteClasses() { return *m_directRouteClasses; }
     VpnPrefixTable &vpnPrefixes() { return *m_vpnPrefixes; }
     HostSettings &hostSettings() { return *m_hostSettings; }
+    AuthPasswordTable &authPasswords() { return *m_authPasswords; }
+    TimeSwitchTable &timeSwitch() { return *m_timeSwitch; }
     VoiceScript &voiceScript() { return *m_voiceScript; }
 
 private:
@@ -48,6 +54,7 @@ private:
 
     PortNameTables m_names;
     std::unique_ptr<PortTable> m_ports;
+    std::unique_ptr<FunctionTable> m_functions;
     std::unique_ptr<RouteTable> m_routes;
     std::unique_ptr<ServiceClassTable> m_serviceClasses;
     std::unique_ptr<PrefixCodeTable> m_prefixCodes;
@@ -55,6 +62,8 @@ private:
     std::unique_ptr<DirectRouteClasses> m_directRouteClasses;
     std::unique_ptr<VpnPrefixTable> m_vpnPrefixes;
     std::unique_ptr<HostSettings> m_hostSettings;
+    std::unique_ptr<AuthPasswordTable> m_authPasswords;
+    std::unique_ptr<TimeSwitchTable> m_timeSwitch;
     std::unique_ptr<VoiceScript> m_voiceScript;
     LibraryTableList m_tables;
 };

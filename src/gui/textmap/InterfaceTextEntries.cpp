@@ -216,6 +216,15 @@ QList<TextMapEntry> interfaceTextEntries()
         {TextNo(859), MainWindow, "AdvStringGrid_RadioRoute", Column, 2},
         {TextNo(760), MainWindow, "AdvStringGrid_VPNHead", Column, 0},
         {TextNo(761), MainWindow, "AdvStringGrid_VPNHead", Column, 1},
+        // Time-switch page: the format note.
+        {TextNo(850), MainWindow, "TeLabel55", Caption},
+        {TextNo(851), MainWindow, "Label1", Caption},
+        {TextNo(852), MainWindow, "Label2", Caption},
+        {TextNo(853), MainWindow, "Label3", Caption},
+        {TextNo(854), MainWindow, "Label4", Caption},
+        // Authentication password page.
+        {TextNo(806), MainWindow, "TeLabel_AuthPwd_Warning", Caption},
+        {TextNo(900), MainWindow, "ShowPwd_TeCheckBox", Caption},
     };
 }
 
@@ -229,6 +238,16 @@ QList<TextMapEntry> tableTextEntries()
         {TextNo(433), MainWindow, "OFC_AdvStringGrid", Column, 3},
         {TextNo(434), MainWindow, "OFC_AdvStringGrid", Column, 4},
         {TextNo(435), MainWindow, "OFC_AdvStringGrid", Column, 5},
+        {TextNo(840), MainWindow, "AdvStringGrid_Skip", Column, 0},
+        {TextNo(841), MainWindow, "AdvStringGrid_Skip", Column, 1},
+        {TextNo(842), MainWindow, "AdvStringGrid_Skip", Column, 2},
+        {TextNo(843), MainWindow, "AdvStringGrid_Skip", Column, 3},
+        {TextNo(844), MainWindow, "AdvStringGrid_Skip", Column, 4},
+        {TextNo(845), MainWindow, "AdvStringGrid_Skip", Column, 5},
+        {TextNo(846), MainWindow, "AdvStringGrid_Skip", Column, 6},
+        {TextNo(650), MainWindow, "Fun_AdvStringGrid", Column, 0},
+        {TextNo(651), MainWindow, "Fun_AdvStringGrid", Column, 1},
+        {TextNo(652), MainWindow, "Fun_AdvStringGrid", Column, 2},
 
         // Login dialog.
         {TextNo(700), LoginWindow, "TLogin_Form", Window},

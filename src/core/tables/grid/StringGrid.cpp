@@ -28,8 +28,10 @@ void StringGrid::setSize(int rows, int columns)
     columns = std::max(columns, 1);
     m_columns = columns;
     m_rows.resize(rows);
+    // Rows of the right width stay as given (shared rows are not copied).
     for (QStringList &r : m_rows)
-        r.resize(columns);
+        if (r.size() != columns)
+            r.resize(columns);
     m_widths.resize(columns, 0);
     rebuildDisplayed();
     endResetModel();
@@ -301,8 +303,10 @@ void StringGrid::setAllRows(QList<QStringList> rows)
     if (m_rows.isEmpty())
         m_rows.append(QStringList());
     m_columns = columns;
+    // Rows of the right width stay as given (shared rows are not copied).
     for (QStringList &r : m_rows)
-        r.resize(columns);
+        if (r.size() != columns)
+            r.resize(columns);
     m_widths.resize(columns, 0);
     rebuildDisplayed();
     endResetModel();
