@@ -63,8 +63,8 @@ void LibraryCommands::install()
     c.importLibrary = [this] { importLibrary(); };
     c.saveOpenLibrary = [this] { saveOpenLibrary(); };
     c.mayDiscardChanges = [this] { return mayDiscardChanges(); };
-    m_form.language().hooks().saveToTemporaryLibrary = [this] { return saveToTemporaryLibrary(); };
-    m_form.language().hooks().loadTemporaryLibrary = [this] { loadTemporaryLibrary(); };
+    m_form.language().hooks().saveToTemporaryLibrary = [this] { return SaveToTemporaryLibrary(); };
+    m_form.language().hooks().loadTemporaryLibrary = [this] { LoadTemporaryLibrary(); };
     connect(&m_library, &TManage_DataLib::titleChanged, &m_form, &QWidget::setWindowTitle);
     connect(&m_library, &TManage_DataLib::libraryOpened, &m_form, &TMain_Form::ShowTablePages);
 }
@@ -185,7 +185,7 @@ QString LibraryCommands::temporaryArchive() const
     return m_library.dataFolder() + QStringLiteral("tempLib.tzip");
 }
 
-bool LibraryCommands::saveToTemporaryLibrary()
+bool LibraryCommands::SaveToTemporaryLibrary()
 {
     if (!m_library.isOpen())
         return true;
@@ -199,7 +199,7 @@ bool LibraryCommands::saveToTemporaryLibrary()
     return m_archive.saveTemporaryLibrary(m_library.workingFolder(), temporaryArchive());
 }
 
-void LibraryCommands::loadTemporaryLibrary()
+void LibraryCommands::LoadTemporaryLibrary()
 {
     if (!m_library.isOpen())
         return;

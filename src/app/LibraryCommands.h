@@ -43,8 +43,8 @@ public:
     // Saves the open library where it was opened from; a library from a slot or the working folder
     // asks for a folder. False when nothing was saved.
     bool saveOpenLibrary();
-    bool saveToTemporaryLibrary();
-    void loadTemporaryLibrary();
+    bool SaveToTemporaryLibrary();
+    void LoadTemporaryLibrary();
     // True when the open library may be replaced or left: nothing unsaved, or the user saved or
     // chose to discard it.
     bool mayDiscardChanges();

@@ -12,11 +12,13 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -149,7 +151,29 @@ QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption,
     auto *button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The desktop's icon theme first; Qt's own standard icons where the theme has none.
+    struct IconOf {
+        const char *button;
+        const char *themeName;
+        QStyle::StandardPixmap fallback;
+    };
+    static const IconOf icons[] = {
+        {"TeSpeedButton9", "network-connect", QStyle::SP_DialogYesButton},
+        {"TeSpeedButton11", "view-refresh", QStyle::SP_BrowserReload},
+        {"TeSpeedButton10", "document-open", QStyle::SP_DialogOpenButton},
+        {"TeSpeedButton_Savlib", "document-save", QStyle::SP_DialogSaveButton},
+        {"TeSpeedButton6", "go-down", QStyle::SP_ArrowDown},
+        {"TeSpeedButton7", "go-up", QStyle::SP_ArrowUp},
+        {"TeSpeedButton13", "document-send", QStyle::SP_FileDialogToParent},
+        {"TeSpeedButton14", "document-revert", QStyle::SP_FileDialogStart},
+        {"TeSpeedButton12", "audio-x-generic", QStyle::SP_MediaVolume},
+        {"TeSpeedButton1", "application-exit", QStyle::SP_DialogCloseButton},
+        {"TeSpeedButton15", "preferences-desktop-locale", QStyle::SP_FileDialogInfoView},
+    };
+    for (const IconOf &icon : icons)
+        if (qstrcmp(icon.button, name) == 0)
+            button->setIcon(QIcon::fromTheme(QLatin1String(icon.themeName), style()->standardIcon(icon.fallback)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setMinimumWidth(64);
     if (menu) {
         button->setMenu(menu);

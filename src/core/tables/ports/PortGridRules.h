@@ -19,6 +19,9 @@ public:
 
     explicit PortGridRules(PortTable &table);
 
+    // The grid's hooks: AdvStringGrid1CanEditCell, the gain warning of an edit attempt,
+    // AdvStringGrid1GetEditorType, AdvStringGrid1CellValidate, the type pick after a commit,
+    // AdvStringGrid1RowChanging (titles and the current-port box) and AdvStringGrid1GetCellColor.
     bool mayEdit(int row, int column) const override;
     void editStarting(int row, int column) override;
     CellEditor editorFor(int row, int column) const override;

@@ -26,21 +26,21 @@ public:
     QString fieldTitle(int id) const;
     const QStringList &modeList(PortCatalogue::ModeList list) const;
 
-    QStringList fieldTitles;   // 44
+    QStringList fieldTitles;   // 44 (tpFields_ListBox)
     QStringList prefixKinds;   // 3
 
-    QStringList typeNames;     // 18 display names, index = type index
+    QStringList typeNames;     // 18 display names, index = type index (Type_ListBox)
     QStringList columnTitles;  // 34 column titles of the port grid
-    QStringList callModes;     // 9, entry 0 empty
-    QStringList chargingModes; // 3, entry 0 empty
-    QStringList trunkDirections; // 10, entry 0 empty
-    QStringList dslTypes;      // 3, entry 0 empty
-    QStringList radiobSendModes; // 9, entry 0 empty; entries 7 and 8 are codes 8 and 10
-    QStringList radiomSendModes; // 5, entry 0 empty
-    QStringList radiomServiceTypes; // 5, entry 0 empty
-    QStringList forceInserts;  // 4
-    QStringList forceBreaks;   // 4
-    QStringList clockModes;    // 3, entry 0 empty
+    QStringList callModes;     // 9, entry 0 empty (TP_Callmode_ListBox)
+    QStringList chargingModes; // 3, entry 0 empty (TP_CashMode_ListBox)
+    QStringList trunkDirections; // 10, entry 0 empty (TP_TrunkDirect_ListBox)
+    QStringList dslTypes;      // 3, entry 0 empty (TP_DSLTYPE_ListBox)
+    QStringList radiobSendModes; // 9, entry 0 empty; entries 7 and 8 are codes 8 and 10 (ListBox_TP_RADIOB_SendMode)
+    QStringList radiomSendModes; // 5, entry 0 empty (ListBox_TP_RADIOM_SendMode)
+    QStringList radiomServiceTypes; // 5, entry 0 empty (ListBox_TP_RADIOM_ServiceType)
+    QStringList forceInserts;  // 4 (TP_ForceInsert_ListBox)
+    QStringList forceBreaks;   // 4 (TP_ForceBreak_ListBox)
+    QStringList clockModes;    // 3, entry 0 empty (ListBox_SS1S_ClockMode)
 };
 
 } // namespace taroba
