@@ -1,7 +1,11 @@
 #include "ops/OpsFixture.h"
 
 #include "core/ops/LoginSession.h"
+#include "gui/TMain_Form.h"
+#include "gui/TMessage_Form.h"
+#include "gui/ops/DeviceOperations.h"
 #include "gui/ops/TLogin_Form.h"
+#include "gui/ops/TMusic_Form.h"
 #include "gui/textmap/InterfaceLanguage.h"
 #include "support/RecordingPrompter.h"
 
@@ -21,6 +25,7 @@ class TestLoginForm : public QObject
     Q_OBJECT
 private slots:
     void wiring();
+    void installedInMainWindow();
 };
 
 void TestLoginForm::wiring()
@@ -98,6 +103,29 @@ void TestLoginForm::wiring()
     QCOMPARE(form.progressBar()->value(), 100);
     QVERIFY(!form.timer()->isActive());
     QVERIFY(!form.waitingPanel()->isVisible());
+}
+
+// The main window's log in, restart and upload music reach the device operations, and both
+// dialogs take the language's texts with the main window.
+void TestLoginForm::installedInMainWindow()
+{
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    RecordingPrompter prompter;
+    TMessage_Form progress;
+    TMain_Form mainForm(fx.pack, ProgramFolder(fx.path(QString())), *fx.settings, prompter);
+    DeviceOperations operations(fx.control, *fx.settings, fx.pack, prompter, progress, nullptr);
+    operations.install(mainForm);
+
+    const QList<QWidget *> windows = mainForm.language().windows();
+    QVERIFY(windows.contains(&operations.loginForm()));
+    QVERIFY(windows.contains(&operations.musicForm()));
+    // Windows of their own: the main window's map never finds their controls.
+    QVERIFY(!mainForm.findChild<QObject *>(QStringLiteral("PWD_TeSEdit")));
+
+    mainForm.TeSpeedButton11Click();
+    mainForm.TeSpeedButton12Click();
+    QCOMPARE(prompter.texts(), QStringList({"T628", "T635"}));
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -28,7 +28,7 @@ void DeviceOperations::install(TMain_Form &mainForm)
     commands.login = [this] { m_loginForm->Execute(); };
     commands.reboot = [this] { m_session->Reboot(); };
     commands.uploadMusic = [this, &mainForm] {
-        m_musicForm->Execute(mainForm.fileChooser(QStringLiteral("Music_OpenDialog")));
+        m_musicForm->Execute(mainForm.fileChooser(QStringLiteral("Music_OpenDialog")), &mainForm);
     };
     mainForm.language().addWindow(m_loginForm.get());
     mainForm.language().addWindow(m_musicForm.get());

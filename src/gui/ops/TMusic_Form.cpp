@@ -72,7 +72,7 @@ TMusic_Form::TMusic_Form(MusicUpload &chain, LoginSession &session, const TLangu
     updateButtons();
 }
 
-void TMusic_Form::Execute(FileChooser *openDialog)
+void TMusic_Form::Execute(FileChooser *openDialog, QWidget *chooserParent)
 {
     if (!m_session.requireLoggedIn(TextNotLoggedIn))
         return;
@@ -81,7 +81,7 @@ void TMusic_Form::Execute(FileChooser *openDialog)
         return;
     }
     const QStringList files = QFileDialog::getOpenFileNames(
-        parentWidget(), openDialog ? openDialog->title() : QString(), QDir::homePath(),
+        chooserParent, openDialog ? openDialog->title() : QString(), QDir::homePath(),
         openDialog ? openDialog->nameFilters().join(QStringLiteral(";;")) : QString());
     if (files.isEmpty())
         return;

@@ -26,8 +26,9 @@ public:
                 QWidget *parent = nullptr);
 
     // Tool bar "upload music": refused when not logged in (text 635) or while an upload still
-    // runs; asks for the files with openDialog (Music_OpenDialog) and shows the dialog modally.
-    void Execute(FileChooser *openDialog);
+    // runs; asks for the files with openDialog (Music_OpenDialog, over chooserParent) and shows
+    // the dialog modally.
+    void Execute(FileChooser *openDialog, QWidget *chooserParent = nullptr);
     // The chosen files into the list, every one checked, the log cleared, the buttons at rest.
     // False while an upload still runs (the user has been told).
     bool prepareToShow(const QStringList &files);
