@@ -105,7 +105,9 @@ int Command::run(const QStringList &arguments)
     if (!error.isEmpty())
         return usageError(error);
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != m_arguments.size()) {
+    // A last argument named "NAME..." takes one or more values.
+    const bool repeated = !m_arguments.isEmpty() && m_arguments.constLast().name.endsWith(QLatin1String("..."));
+    if (repeated ? positional.size() < m_arguments.size() : positional.size() != m_arguments.size()) {
         QStringList names;
         for (const Argument &argument : std::as_const(m_arguments))
             names << argument.name;

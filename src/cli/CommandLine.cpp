@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/GetCommand.h"
+#include "cli/MusicCommand.h"
 #include "cli/PutCommand.h"
 #include "cli/RebootCommand.h"
 #include "core/base/ProgramFolder.h"
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<GetCommand>());
     list.push_back(std::make_unique<PutCommand>());
     list.push_back(std::make_unique<RebootCommand>());
+    list.push_back(std::make_unique<MusicCommand>());
     return list;
 }
 

@@ -80,9 +80,12 @@ void DeviceCommand::connectControl(mtc &control)
     QObject::connect(&control, &mtc::getFileOK, &m_loop, [this](const QString &name) {
         finish(ExitOk, QStringLiteral("received %1").arg(name));
     });
-    QObject::connect(&control, &mtc::putFileOK, &m_loop, [this](const QString &name) {
-        finish(ExitOk, QStringLiteral("sent %1").arg(name));
-    });
+    QObject::connect(&control, &mtc::putFileOK, &m_loop, [this](const QString &name) { fileSent(name); });
+}
+
+void DeviceCommand::fileSent(const QString &name)
+{
+    finish(ExitOk, QStringLiteral("sent %1").arg(name));
 }
 
 void DeviceCommand::loginAccepted(mtc &control)

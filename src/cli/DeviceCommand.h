@@ -34,6 +34,9 @@ protected:
     virtual void start(mtc &control) = 0;
     // What is being done, for progress lines ("get lib_a/tp.csv").
     virtual QString activity() const = 0;
+    // The control has sent a file; by default the command ends with "sent NAME". A command that
+    // sends several files goes on instead.
+    virtual void fileSent(const QString &name);
 
     const DeviceOptions &options() const { return m_options; }
 

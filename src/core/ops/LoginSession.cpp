@@ -1,0 +1,92 @@
+#include "core/ops/LoginSession.h"
+
+#include "core/base/ProfileIni.h"
+#include "core/base/Prompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "devicelink/mtc.h"
+
+namespace taroba {
+
+namespace {
+constexpr int TextLoggedIn = 548;
+constexpr int TextNotLoggedIn = 628;
+constexpr int TextAskReboot = 629;
+} // namespace
+
+LoginSession::LoginSession(mtc &control, ProfileIni &settings, const TLanguage_Pack &pack, Prompter &prompter,
+                           ProgressSurface *status, QObject *parent)
+    : QObject(parent)
+    , m_control(control)
+    , m_settings(settings)
+    , m_pack(pack)
+    , m_prompter(prompter)
+    , m_status(status)
+    , m_param(TloginParam::read(settings))
+{
+    m_pendingHost = m_param.hostIP;
+    m_pendingUser = m_param.loginName;
+    connect(&m_control, &mtc::loginOK, this, &LoginSession::mtc1loginOK);
+    connect(&m_control, &mtc::loginErr, this, &LoginSession::mtc1loginErr);
+}
+
+void LoginSession::Login(const QString &hostIP, const QString &userName, const QString &password)
+{
+    m_pendingHost = hostIP;
+    m_pendingUser = userName;
+    m_control.logout();
+    m_control.setRemoteHostIP(hostIP);
+    m_control.setUserName(userName);
+    m_control.setPassword(password);
+    m_control.login(m_control.userName(), m_control.password());
+}
+
+void LoginSession::mtc1loginOK()
+{
+    m_param.hostIP = m_pendingHost;
+    m_param.loginName = m_pendingUser;
+    QString error;
+    if (!m_param.writeHostAndUser(m_settings, &error))
+        // The login itself stands; only the next start will not remember it.
+        m_prompter.warn(error.isEmpty() ? m_settings.path() : error);
+    if (m_status)
+        m_status->SetStatusLine(m_pack.text(TextLoggedIn));
+    setLoggedIn(true);
+    emit loginSucceeded();
+}
+
+void LoginSession::mtc1loginErr(const QString &errCode, const QString &errDesc)
+{
+    m_prompter.plain(QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
+    emit loginFailed(errCode, errDesc);
+}
+
+bool LoginSession::Reboot()
+{
+    if (!requireLoggedIn(TextNotLoggedIn))
+        return false;
+    if (m_prompter.ask(Prompter::Icon::Information, Prompter::Yes | Prompter::No, m_pack.text(TextAskReboot))
+        != Prompter::Yes)
+        return false;
+    m_control.reboot();
+    // The exchange restarts and forgets the session, whatever the link said about the request.
+    setLoggedIn(false);
+    return true;
+}
+
+bool LoginSession::requireLoggedIn(int textNo)
+{
+    if (m_loggedIn)
+        return true;
+    m_prompter.plain(m_pack.text(textNo));
+    return false;
+}
+
+void LoginSession::setLoggedIn(bool loggedIn)
+{
+    if (m_loggedIn == loggedIn)
+        return;
+    m_loggedIn = loggedIn;
+    emit loggedInChanged(loggedIn);
+}
+
+} // namespace taroba

@@ -1,0 +1,167 @@
+#include "gui/ops/TLogin_Form.h"
+
+#include "core/base/Prompter.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/ops/LoginSession.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace taroba {
+
+namespace {
+constexpr int TextTimedOut = 706;
+
+QLabel *fieldLabel(const char *name, const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QLatin1String(name));
+    label->setBuddy(buddy);
+    return label;
+}
+} // namespace
+
+TLogin_Form::TLogin_Form(LoginSession &session, const TLanguage_Pack &pack, Prompter &prompter, QWidget *parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_pack(pack)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("TLogin_Form"));
+    setWindowTitle(QStringLiteral("用户登录..."));
+
+    m_host = new QLineEdit;
+    m_host->setObjectName(QStringLiteral("RemoteIP_TeSEdit"));
+    m_user = new QLineEdit;
+    m_user->setObjectName(QStringLiteral("UserName_TeSEdit"));
+    m_password = new QLineEdit;
+    m_password->setObjectName(QStringLiteral("PWD_TeSEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(fieldLabel("TeLabel3", QStringLiteral("主机IP:"), m_host), m_host);
+    fields->addRow(fieldLabel("TeLabel1", QStringLiteral("用户名:"), m_user), m_user);
+    fields->addRow(fieldLabel("TeLabel2", QStringLiteral("密码:"), m_password), m_password);
+
+    m_login = new QPushButton(QStringLiteral("登 录"));
+    m_login->setObjectName(QStringLiteral("Login_TeButton"));
+    m_cancel = new QPushButton(QStringLiteral("取 消"));
+    m_cancel->setObjectName(QStringLiteral("TeButton2"));
+    // Enter is taken by the fields themselves: a default button would click a second time.
+    for (QPushButton *button : {m_login, m_cancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_login);
+    buttons->addWidget(m_cancel);
+
+    m_panel = new QFrame;
+    m_panel->setObjectName(QStringLiteral("loginMsg_TePanel"));
+    static_cast<QFrame *>(m_panel)->setFrameShape(QFrame::StyledPanel);
+    m_bar = new QProgressBar;
+    m_bar->setObjectName(QStringLiteral("login_TeProgressBar"));
+    m_bar->setRange(0, 100);
+    m_bar->setTextVisible(false);
+    auto *panelLayout = new QVBoxLayout(m_panel);
+    panelLayout->addWidget(m_bar);
+    m_panel->hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Login_Timer"));
+    m_timer->setInterval(TimerInterval);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(m_panel);
+    layout->addLayout(buttons);
+
+    connect(m_login, &QPushButton::clicked, this, &TLogin_Form::Login_TeButtonClick);
+    connect(m_cancel, &QPushButton::clicked, this, &TLogin_Form::TeButton2Click);
+    for (QLineEdit *field : {m_host, m_user, m_password})
+        connect(field, &QLineEdit::returnPressed, m_login, &QPushButton::click);
+    connect(m_timer, &QTimer::timeout, this, &TLogin_Form::Login_TimerTimer);
+    connect(&m_session, &LoginSession::loginSucceeded, this, &TLogin_Form::loginSucceeded);
+    connect(&m_session, &LoginSession::loginFailed, this, &TLogin_Form::loginFailed);
+}
+
+QWidget *TLogin_Form::waitingPanel() const
+{
+    return m_panel;
+}
+
+void TLogin_Form::prepareToShow()
+{
+    m_panel->hide();
+    m_password->clear();
+}
+
+void TLogin_Form::Execute()
+{
+    prepareToShow();
+    exec();
+}
+
+void TLogin_Form::showEvent(QShowEvent *event)
+{
+    const TloginParam &param = m_session.loginParam();
+    m_host->setText(param.hostIP);
+    m_user->setText(param.loginName);
+    m_password->setText(param.passWord);
+    QDialog::showEvent(event);
+}
+
+void TLogin_Form::Login_TeButtonClick()
+{
+    m_answered = false;
+    m_session.Login(m_host->text(), m_user->text(), m_password->text());
+    // An answer may have come back at once; wait only when it is still out.
+    if (m_answered)
+        return;
+    m_panel->show();
+    m_bar->setValue(ProgressStep);
+    m_timer->start();
+}
+
+void TLogin_Form::TeButton2Click()
+{
+    // A login already asked for goes on; its answer is still taken.
+    close();
+}
+
+void TLogin_Form::Login_TimerTimer()
+{
+    m_bar->setValue(m_bar->value() + ProgressStep);
+    if (m_bar->value() != m_bar->maximum())
+        return;
+    m_timer->stop();
+    m_panel->hide();
+    m_prompter.plain(m_pack.text(TextTimedOut));
+}
+
+void TLogin_Form::loginSucceeded()
+{
+    m_answered = true;
+    m_timer->stop();
+    m_panel->hide();
+    m_password->clear();
+    if (isVisible())
+        accept();
+}
+
+void TLogin_Form::loginFailed()
+{
+    m_answered = true;
+    m_panel->hide();
+    m_timer->stop();
+}
+
+} // namespace taroba

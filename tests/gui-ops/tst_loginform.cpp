@@ -1,0 +1,132 @@
+#include "ops/OpsFixture.h"
+
+#include "core/ops/LoginSession.h"
+#include "gui/TMain_Form.h"
+#include "gui/TMessage_Form.h"
+#include "gui/ops/DeviceOperations.h"
+#include "gui/ops/TLogin_Form.h"
+#include "gui/ops/TMusic_Form.h"
+#include "gui/textmap/InterfaceLanguage.h"
+#include "support/RecordingPrompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace taroba;
+using taroba_test::OpsFixture;
+
+// The login dialog's wiring: fields from the remembered parameters, Enter logs in, the waiting
+// panel and its timer, closing on success, staying on failure, the time-out message, the texts.
+class TestLoginForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wiring();
+    void installedInMainWindow();
+};
+
+void TestLoginForm::wiring()
+{
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    RecordingPrompter prompter;
+    LoginSession session(fx.control, *fx.settings, fx.pack, prompter);
+    TLogin_Form form(session, fx.pack, prompter);
+
+    // Texts of the pack by object name, once registered.
+    InterfaceLanguage language(fx.pack, ProgramFolder(fx.path(QString())));
+    language.addWindow(&form);
+    language.ApplyInterfaceTexts();
+    language.ApplyTableTexts();
+    QCOMPARE(form.windowTitle(), QStringLiteral("T700"));
+    QCOMPARE(form.findChild<QLabel *>("TeLabel2")->text(), QStringLiteral("T702"));
+    QCOMPARE(form.findChild<QPushButton *>("Login_TeButton")->text(), QStringLiteral("T704"));
+    QCOMPARE(form.findChild<QPushButton *>("TeButton2")->text(), QStringLiteral("T705"));
+    for (const QString &missing : language.missingControls())
+        QVERIFY2(!missing.startsWith(QLatin1String("TLogin_Form")), qPrintable(missing));
+
+    // Opening: remembered parameters, masked empty password, no waiting.
+    form.passwordField()->setText(QStringLiteral("left over"));
+    form.prepareToShow();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.hostField()->text(), QStringLiteral("876.052.5.742"));
+    QCOMPARE(form.userField()->text(), QStringLiteral("admin"));
+    QCOMPARE(form.passwordField()->text(), QString());
+    QCOMPARE(form.passwordField()->echoMode(), QLineEdit::Password);
+    QVERIFY(!form.waitingPanel()->isVisible());
+    QVERIFY(!form.timer()->isActive());
+    QCOMPARE(form.timer()->interval(), 300);
+
+    // A refused login: the message, the panel hidden, the dialog open for another try.
+    form.hostField()->setText(QStringLiteral("127.0.0.1"));
+    form.passwordField()->setText(QStringLiteral("guess"));
+    QSignalSpy failed(&session, &LoginSession::loginFailed);
+    form.findChild<QPushButton *>("Login_TeButton")->click();
+    QVERIFY(form.waitingPanel()->isVisible());
+    QCOMPARE(form.progressBar()->value(), 10);
+    QVERIFY(form.timer()->isActive());
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(prompter.texts(), QStringList{"errCode:1002;errDesc:登录密码不正确!"});
+    QVERIFY(!form.waitingPanel()->isVisible());
+    QVERIFY(!form.timer()->isActive());
+    QVERIFY(form.isVisible());
+
+    // Enter in the password field: exactly one login, accepted, the dialog closes.
+    QSignalSpy logins(&fx.sim, &exchangesim::ExchangeSim::loggedIn);
+    QSignalSpy succeeded(&session, &LoginSession::loginSucceeded);
+    form.passwordField()->setText(QStringLiteral("vexol"));
+    QTest::keyClick(form.passwordField(), Qt::Key_Return);
+    QVERIFY(succeeded.wait(5000));
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.timer()->isActive());
+    QVERIFY(session.LoggedIn());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(logins.count(), 1);
+    QCOMPARE(prompter.messages.size(), 1);
+
+    // An exchange that never answers; cancelling does not stop the wait, the ninth tick tells.
+    fx.sim.addFault(*exchangesim::SimFault::parse(QStringLiteral("silence=0")));
+    form.prepareToShow();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.hostField()->text(), QStringLiteral("127.0.0.1"));
+    form.passwordField()->setText(QStringLiteral("vexol"));
+    form.findChild<QPushButton *>("Login_TeButton")->click();
+    form.findChild<QPushButton *>("TeButton2")->click();
+    QVERIFY(!form.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.messages.size(), 2, 5000);
+    QCOMPARE(prompter.messages.last().text, QStringLiteral("T706"));
+    QCOMPARE(form.progressBar()->value(), 100);
+    QVERIFY(!form.timer()->isActive());
+    QVERIFY(!form.waitingPanel()->isVisible());
+}
+
+// The main window's log in, restart and upload music reach the device operations, and both
+// dialogs take the language's texts with the main window.
+void TestLoginForm::installedInMainWindow()
+{
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    RecordingPrompter prompter;
+    TMessage_Form progress;
+    TMain_Form mainForm(fx.pack, ProgramFolder(fx.path(QString())), *fx.settings, prompter);
+    DeviceOperations operations(fx.control, *fx.settings, fx.pack, prompter, progress, nullptr);
+    operations.install(mainForm);
+
+    const QList<QWidget *> windows = mainForm.language().windows();
+    QVERIFY(windows.contains(&operations.loginForm()));
+    QVERIFY(windows.contains(&operations.musicForm()));
+    // Windows of their own: the main window's map never finds their controls.
+    QVERIFY(!mainForm.findChild<QObject *>(QStringLiteral("PWD_TeSEdit")));
+
+    mainForm.TeSpeedButton11Click();
+    mainForm.TeSpeedButton12Click();
+    QCOMPARE(prompter.texts(), QStringList({"T628", "T635"}));
+}
+
+QTEST_MAIN(TestLoginForm)
+#include "tst_loginform.moc"
