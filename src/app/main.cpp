@@ -22,6 +22,7 @@
 #include "gui/dialplan/VpnPrefixPage.h"
 #include "gui/dialplan/WirelessRoutePage.h"
 #include "gui/dialplan/AuthPasswordPage.h"
+#include "gui/ops/DeviceOperations.h"
 #include "gui/dialplan/FunctionPage.h"
 #include "gui/dialplan/TimeSwitchPage.h"
 #include "gui/ports/PortPage.h"
@@ -130,8 +131,9 @@ int main(int argc, char *argv[])
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
     libraryCommands.install();
 
-    // The login dialog comes next (it shares `settings`); every dialog with texts of the map is
-    // registered with mainForm.language().addWindow().
+    // Log in, restart and music upload: their dialogs and the commands of the tool bar.
+    DeviceOperations deviceOps(mtc1, settings, pack, prompter, progress, &dataLib);
+    deviceOps.install(mainForm);
 
     // Then the music upload and batch copy dialogs; the link receiver, listening since the decision
     // above, hands its links to the main window.
