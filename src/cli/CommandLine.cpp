@@ -1,8 +1,12 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CheckCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/GetCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/PutCommand.h"
 #include "cli/RebootCommand.h"
+#include "cli/ResaveCommand.h"
 #include "core/base/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -16,6 +20,10 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<GetCommand>());
     list.push_back(std::make_unique<PutCommand>());
     list.push_back(std::make_unique<RebootCommand>());
+    list.push_back(std::make_unique<CheckCommand>());
+    list.push_back(std::make_unique<ResaveCommand>());
+    list.push_back(std::make_unique<ExportCommand>());
+    list.push_back(std::make_unique<ImportCommand>());
     return list;
 }
 
@@ -40,7 +48,9 @@ QString CommandLine::helpText() const
                            "TAROBA_HOME).\n"
                            "\n"
                            "The commands that talk to the exchange take --host, --port, --user and --timeout; the "
-                           "password is taken from TAROBA_PASSWORD, else asked on the terminal.\n");
+                           "password is taken from TAROBA_PASSWORD, else asked on the terminal.\n"
+                           "The library commands (check, resave, export, import) work on library folders of this "
+                           "computer and take --lang.\n");
     return text;
 }
 
