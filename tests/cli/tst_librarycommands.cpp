@@ -120,20 +120,25 @@ void TestLibraryCommands::check_data()
     QTest::addColumn<QByteArray>("settings"); // ini/sys.ini; empty: the English one of init()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("language"); // of the message
-    QTest::addColumn<int>("text");     // pack text expected on standard error; 0: none
+    QTest::addColumn<int>("text");     // pack text expected on standard error; 0: none, or any error on failure
+    QTest::addColumn<QString>("replaced"); // "NAME=FIXTURE": a library file replaced by a file of tests/data
 
-    QTest::newRow("sample library") << QStringList() << QStringList() << QByteArray() << 0 << 1 << 0;
+    QTest::newRow("sample library") << QStringList() << QStringList() << QByteArray() << 0 << 1 << 0 << QString();
     QTest::newRow("optional files missing")
         << QStringList{"OFC.csv", "hivr.cfg", "Pwd.csv", "RADR.csv", "Skip.csv"} << QStringList() << QByteArray() << 0
-        << 1 << 0;
-    QTest::newRow("sys.cfg missing") << QStringList{"sys.cfg"} << QStringList() << QByteArray() << 1 << 1 << 581;
+        << 1 << 0 << QString();
+    QTest::newRow("sys.cfg missing")
+        << QStringList{"sys.cfg"} << QStringList() << QByteArray() << 1 << 1 << 581 << QString();
     QTest::newRow("sys.cfg missing, --lang 0")
-        << QStringList{"sys.cfg"} << QStringList{"--lang", "0"} << QByteArray() << 1 << 0 << 581;
+        << QStringList{"sys.cfg"} << QStringList{"--lang", "0"} << QByteArray() << 1 << 0 << 581 << QString();
     QTest::newRow("sys.cfg missing, Traditional Chinese in the settings")
-        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\nLan=2\r\n") << 1 << 2 << 581;
+        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\nLan=2\r\n") << 1 << 2 << 581 << QString();
     QTest::newRow("sys.cfg missing, no language in the settings")
-        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\n") << 1 << 0 << 581;
-    QTest::newRow("port table missing") << QStringList{"TP.csv"} << QStringList() << QByteArray() << 1 << 1 << 577;
+        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\n") << 1 << 0 << 581 << QString();
+    QTest::newRow("port table that stops loading")
+        << QStringList() << QStringList() << QByteArray() << 1 << 1 << 0 << "TP.csv=ports/bad_header.csv";
+    QTest::newRow("port table missing")
+        << QStringList{"TP.csv"} << QStringList() << QByteArray() << 1 << 1 << 577 << QString();
 }
 
 void TestLibraryCommands::check()
@@ -144,16 +149,20 @@ void TestLibraryCommands::check()
     QFETCH(int, exitCode);
     QFETCH(int, language);
     QFETCH(int, text);
+    QFETCH(QString, replaced);
 
     if (!settings.isEmpty())
         writeFile(path(QStringLiteral("home/ini/sys.ini")), settings);
     const QString library = sampleCopy(QStringLiteral("lib"), without);
+    if (!replaced.isEmpty())
+        writeFile(library + QLatin1Char('/') + replaced.section(QLatin1Char('='), 0, 0),
+                  readAll(QStringLiteral(TAROBA_TEST_DATA "/") + replaced.section(QLatin1Char('='), 1)));
     const QStringList before = filesOf(library);
     QString out;
     QString err;
     QCOMPARE(runTaroba(QStringList{QStringLiteral("check")} + options + QStringList{library}, &out, &err), exitCode);
-    if (text != 0) {
-        const QString expected = QStringLiteral("taroba: error: ") + packText(language, text);
+    if (exitCode != 0) {
+        const QString expected = QStringLiteral("taroba: error: ") + (text ? packText(language, text) : QString());
         QVERIFY2(err.contains(expected), qPrintable(err + QLatin1String("\nexpected: ") + expected));
         QVERIFY2(out.isEmpty(), qPrintable(out));
     } else {
