@@ -2,7 +2,7 @@
 // again to the same values and saves to the same bytes; a stopped load shows exactly one message.
 
 #include "FuzzSplit.h"
-#include "core/base/RecordingPrompter.h"
+#include "support/RecordingPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/settings/HostSettings.h"
 
