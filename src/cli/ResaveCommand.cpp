@@ -14,8 +14,8 @@ ResaveCommand::ResaveCommand()
                      QStringLiteral("Open a library folder and save it again, with the file names a save writes. "
                                     "Each file is replaced whole or not at all."),
                      {{QStringLiteral("DIR"), QStringLiteral("Folder of the library.")},
-                      {QStringLiteral("OUTDIR"), QStringLiteral("Folder to save into, made when missing (default: DIR)."),
-                       true}})
+                      {QStringLiteral("OUTDIR"),
+                       QStringLiteral("Folder to save into, made when missing (default: DIR)."), true}})
 {
 }
 

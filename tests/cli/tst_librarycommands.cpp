@@ -202,8 +202,10 @@ void TestLibraryCommands::resave()
                         path(QStringLiteral("out/first")), path(QStringLiteral("out/second"))}),
              0);
     QCOMPARE(filesOf(path(QStringLiteral("out/second"))), written);
-    for (const QString &name : written)
-        QCOMPARE(readAll(path(QStringLiteral("out/second/") + name)), readAll(path(QStringLiteral("out/first/") + name)));
+    for (const QString &name : written) {
+        QCOMPARE(readAll(path(QStringLiteral("out/second/") + name)),
+                 readAll(path(QStringLiteral("out/first/") + name)));
+    }
 }
 
 void TestLibraryCommands::resaveInPlaceRenamesSpellings()
