@@ -26,6 +26,11 @@ bool standardErrIsTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+QString shownName(const Command::Argument &argument)
+{
+    return argument.optional ? QLatin1Char('[') + argument.name + QLatin1Char(']') : argument.name;
+}
+
 } // namespace
 
 Command::Command(const QString &name, const QString &description, const QList<Argument> &arguments)
@@ -77,7 +82,7 @@ QString Command::usageLine() const
 {
     QString line = QStringLiteral("taroba %1 [options]").arg(m_name);
     for (const Argument &argument : m_arguments)
-        line += QLatin1Char(' ') + argument.name;
+        line += QLatin1Char(' ') + shownName(argument);
     return line;
 }
 
@@ -105,12 +110,15 @@ int Command::run(const QStringList &arguments)
     if (!error.isEmpty())
         return usageError(error);
     const QStringList positional = parser.positionalArguments();
-    // A last argument named "NAME..." takes one or more values.
+    // Optional arguments may be left out; a last argument named "NAME..." takes one or more values.
+    qsizetype required = 0;
+    for (const Argument &argument : std::as_const(m_arguments))
+        required += argument.optional ? 0 : 1;
     const bool repeated = !m_arguments.isEmpty() && m_arguments.constLast().name.endsWith(QLatin1String("..."));
-    if (repeated ? positional.size() < m_arguments.size() : positional.size() != m_arguments.size()) {
+    if (positional.size() < required || (!repeated && positional.size() > m_arguments.size())) {
         QStringList names;
         for (const Argument &argument : std::as_const(m_arguments))
-            names << argument.name;
+            names << shownName(argument);
         return usageError(names.isEmpty() ? QStringLiteral("%1 takes no arguments").arg(m_name)
                                           : QStringLiteral("expected %1").arg(names.join(QLatin1Char(' '))));
     }

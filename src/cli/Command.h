@@ -21,6 +21,7 @@ public:
     {
         QString name;
         QString description;
+        bool optional = false; // shown as [NAME]; only the last arguments may be optional
     };
 
     static constexpr int ExitOk = 0;

@@ -1,9 +1,13 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CheckCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/GetCommand.h"
 #include "cli/MusicCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/PutCommand.h"
 #include "cli/RebootCommand.h"
+#include "cli/ResaveCommand.h"
 #include "core/base/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -18,6 +22,10 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<PutCommand>());
     list.push_back(std::make_unique<RebootCommand>());
     list.push_back(std::make_unique<MusicCommand>());
+    list.push_back(std::make_unique<CheckCommand>());
+    list.push_back(std::make_unique<ResaveCommand>());
+    list.push_back(std::make_unique<ExportCommand>());
+    list.push_back(std::make_unique<ImportCommand>());
     return list;
 }
 
@@ -42,7 +50,9 @@ QString CommandLine::helpText() const
                            "TAROBA_HOME).\n"
                            "\n"
                            "The commands that talk to the exchange take --host, --port, --user and --timeout; the "
-                           "password is taken from TAROBA_PASSWORD, else asked on the terminal.\n");
+                           "password is taken from TAROBA_PASSWORD, else asked on the terminal.\n"
+                           "The library commands (check, resave, export, import) work on library folders of this "
+                           "computer and take --lang.\n");
     return text;
 }
 

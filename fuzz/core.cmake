@@ -1,0 +1,26 @@
+# A copy of the whole core built with the fuzzer's coverage instrumentation, for the targets that
+# drive tables and readers through it: tables added to the core are instrumented without a change
+# here. Qt Core and libzip come from the system.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(STATUS "fuzz: libFuzzer needs clang; instrumented core skipped")
+  return()
+endif()
+find_package(Qt6 QUIET COMPONENTS Core)
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(FUZZ_CORE_LIBZIP QUIET IMPORTED_TARGET libzip)
+endif()
+if(NOT Qt6Core_FOUND OR NOT FUZZ_CORE_LIBZIP_FOUND)
+  message(STATUS "fuzz: Qt Core or libzip missing; instrumented core skipped")
+  return()
+endif()
+
+set(TAROBA_FUZZ_FLAGS -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+file(GLOB_RECURSE TAROBA_FUZZ_CORE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/core/*.h)
+add_library(taroba_core_fuzz STATIC ${TAROBA_FUZZ_CORE_SOURCES})
+set_target_properties(taroba_core_fuzz PROPERTIES AUTOMOC ON)
+target_include_directories(taroba_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(taroba_core_fuzz PUBLIC Qt6::Core PkgConfig::FUZZ_CORE_LIBZIP)
+target_compile_features(taroba_core_fuzz PUBLIC cxx_std_17)
+target_compile_options(taroba_core_fuzz PRIVATE ${TAROBA_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)

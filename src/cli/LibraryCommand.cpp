@@ -1,0 +1,139 @@
+#include "cli/LibraryCommand.h"
+
+#include "cli/StreamPrompter.h"
+#include "core/base/AtomicSave.h"
+#include "core/base/FileLookup.h"
+#include "core/base/ProfileIni.h"
+#include "core/base/TextCodec.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibraryFileSet.h"
+#include "core/library/LibrarySet.h"
+#include "core/library/TManage_DataLib.h"
+#include "core/tables/common/LibraryTableList.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace taroba::cli {
+
+namespace {
+
+const QString LangOption = QStringLiteral("lang");
+
+} // namespace
+
+LibraryCommand::LibraryCommand(const QString &name, const QString &description, const QList<Argument> &arguments)
+    : Command(name, description, arguments)
+{
+}
+
+LibraryCommand::~LibraryCommand() = default;
+
+void LibraryCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        LangOption,
+        QStringLiteral("Language of the messages: 0 Simplified Chinese, 1 English, 2 Traditional Chinese "
+                       "(default: the language last chosen in TarobaMgr)."),
+        QStringLiteral("N")));
+    // Taken by the command line before the command; listed here for the help.
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("home"),
+        QStringLiteral("Program folder holding ini/ (default: the folder of taroba, or TAROBA_HOME)."),
+        QStringLiteral("DIR")));
+}
+
+QString LibraryCommand::checkOptions(const QCommandLineParser &parser)
+{
+    m_languageId = -1;
+    if (!parser.isSet(LangOption))
+        return {};
+    const QString value = parser.value(LangOption);
+    bool ok = false;
+    const int id = value.toInt(&ok);
+    if (!ok || id < 0 || id > 2)
+        return QStringLiteral("bad value for --lang: %1 (0, 1 or 2)").arg(value);
+    m_languageId = id;
+    return {};
+}
+
+int LibraryCommand::execute(const QCommandLineParser &parser)
+{
+    // The settings as the window reads them at its start: the code page of every 8-bit file first,
+    // then the language.
+    ProfileIni settings(programFiles().writableFile(QStringLiteral("ini/sys.ini")));
+    const QString codePage = settings.readString(QStringLiteral("Sys"), QStringLiteral("codePage"));
+    if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
+        err() << "taroba: unknown code page " << codePage << " in ini/sys.ini, using GBK" << Qt::endl;
+    settings.reload();
+    int id = m_languageId;
+    if (id < 0) {
+        const int chosen = settings.readInteger(QStringLiteral("Sys"), QStringLiteral("Lan"), 0);
+        id = chosen == 0 || chosen == 1 ? chosen : 2;
+    }
+
+    m_prompter = std::make_unique<StreamPrompter>(err());
+    m_pack = std::make_unique<TLanguage_Pack>();
+    const QString packPath = TLanguage_Pack::packPath(programFiles(), id);
+    if (!QFileInfo(packPath).isFile())
+        err() << "taroba: no language pack " << shown(packPath) << "; messages show without their texts" << Qt::endl;
+    m_pack->LoadLanguagePack(packPath, m_prompter.get());
+    m_pack->languageId = id;
+    m_library = std::make_unique<LibrarySet>(*m_pack, *m_prompter, programFiles());
+    // As at the window's first showing: reference files and titles; a table that cannot be set up
+    // has told why.
+    const int code = m_library->tables().setUpAll() ? work(parser.positionalArguments()) : ExitFailed;
+    out().flush();
+    err().flush();
+    m_library.reset();
+    m_pack.reset();
+    m_prompter.reset();
+    return code;
+}
+
+int LibraryCommand::openLibrary(TManage_DataLib &manager, const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return failure(info.exists() ? QStringLiteral("%1 is no folder").arg(shown(folder))
+                                     : QStringLiteral("no folder %1").arg(shown(folder)));
+    return manager.OpenFolderLibrary(info.absoluteFilePath()) ? ExitOk : ExitFailed;
+}
+
+int LibraryCommand::carryFilesWithoutTable(const QString &from, const QString &to, bool slotNames)
+{
+    for (int index = 0; index < LibraryFileSet::Count; ++index) {
+        const LibraryFileSet::Entry &entry = LibraryFileSet::entry(index);
+        const QString name = QLatin1String(entry.readAs);
+        if (library().tables().byFileName(QLatin1String(entry.writtenAs)) || !existsCaseBlind(from, name))
+            continue;
+        QFile source(findCaseBlind(from, name));
+        if (!source.open(QIODevice::ReadOnly))
+            return failure(QStringLiteral("cannot read %1: %2").arg(shown(source.fileName()), source.errorString()));
+        const QByteArray bytes = source.readAll();
+        source.close();
+        const QString target = QDir(to).filePath(QLatin1String(slotNames ? entry.slotWrittenAs : entry.writtenAs));
+        QString why;
+        const bool ok = saveAtomically(
+            target,
+            [&bytes](QIODevice &device, QString *error) {
+                if (device.write(bytes) == bytes.size())
+                    return true;
+                *error = device.errorString();
+                return false;
+            },
+            &why);
+        if (!ok)
+            return failure(QStringLiteral("cannot write %1: %2").arg(shown(target), why));
+    }
+    return ExitOk;
+}
+
+QString LibraryCommand::shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace taroba::cli

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "cli/Command.h"
+
+#include <memory>
+
+namespace taroba {
+class LibrarySet;
+class TLanguage_Pack;
+class TManage_DataLib;
+} // namespace taroba
+
+namespace taroba::cli {
+
+class StreamPrompter;
+
+// A command on a library folder of this computer. It opens and saves through the same library set
+// and library manager as the window, so a library the command line accepts is one the window opens.
+// Every message the window would show in a box goes to the error stream in the language of the
+// program's settings ([Sys] "Lan" of ini/sys.ini, as at the window's start) or of --lang.
+class LibraryCommand : public Command
+{
+public:
+    LibraryCommand(const QString &name, const QString &description, const QList<Argument> &arguments);
+    ~LibraryCommand() override;
+
+protected:
+    void addOptions(QCommandLineParser &parser) override;
+    QString checkOptions(const QCommandLineParser &parser) override;
+    int execute(const QCommandLineParser &parser) override;
+
+    // Runs the command once the pack, the prompter and the library set are ready.
+    virtual int work(const QStringList &arguments) = 0;
+
+    const TLanguage_Pack &pack() const { return *m_pack; }
+    StreamPrompter &prompter() { return *m_prompter; }
+    LibrarySet &library() { return *m_library; }
+
+    // Opens folder as a folder library with manager: exit code, messages shown.
+    int openLibrary(TManage_DataLib &manager, const QString &folder);
+
+    // Copies the files of the library in `from` that no table of the set reads into `to`, under the
+    // names a folder save (slotNames: a slot save) gives them, each replaced whole. A library saved
+    // or packed from the command line so keeps every file it had. Returns an exit code; a file that
+    // cannot be written is told.
+    int carryFilesWithoutTable(const QString &from, const QString &to, bool slotNames);
+
+    static QString shown(const QString &path);
+
+private:
+    int m_languageId = -1; // -1: the program's settings
+    std::unique_ptr<TLanguage_Pack> m_pack;
+    std::unique_ptr<StreamPrompter> m_prompter;
+    std::unique_ptr<LibrarySet> m_library;
+};
+
+} // namespace taroba::cli

@@ -1,0 +1,42 @@
+#include "cli/ResaveCommand.h"
+
+#include "cli/StreamPrompter.h"
+#include "core/library/LibrarySet.h"
+#include "core/library/TManage_DataLib.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace taroba::cli {
+
+ResaveCommand::ResaveCommand()
+    : LibraryCommand(QStringLiteral("resave"),
+                     QStringLiteral("Open a library folder and save it again, with the file names a save writes. "
+                                    "Each file is replaced whole or not at all."),
+                     {{QStringLiteral("DIR"), QStringLiteral("Folder of the library.")},
+                      {QStringLiteral("OUTDIR"),
+                       QStringLiteral("Folder to save into, made when missing (default: DIR)."), true}})
+{
+}
+
+int ResaveCommand::work(const QStringList &arguments)
+{
+    const QString folder = arguments.at(0);
+    const QString target = arguments.value(1, folder);
+    TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
+    if (openLibrary(manager, folder) != ExitOk)
+        return ExitFailed;
+    const QFileInfo info(target);
+    if (info.exists() && !info.isDir())
+        return failure(QStringLiteral("%1 is no folder").arg(shown(target)));
+    if (!QDir().mkpath(info.absoluteFilePath()))
+        return failure(QStringLiteral("cannot make folder %1").arg(shown(target)));
+    if (!manager.SaveFolderLibrary(info.absoluteFilePath()))
+        return ExitFailed;
+    if (carryFilesWithoutTable(folder, info.absoluteFilePath(), false) != ExitOk)
+        return ExitFailed;
+    out() << "saved " << shown(folder) << " into " << shown(target) << Qt::endl;
+    return ExitOk;
+}
+
+} // namespace taroba::cli

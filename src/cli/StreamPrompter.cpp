@@ -1,0 +1,48 @@
+#include "cli/StreamPrompter.h"
+
+namespace taroba::cli {
+
+StreamPrompter::StreamPrompter(QTextStream &err)
+    : m_err(err)
+{
+}
+
+QString StreamPrompter::iconWord(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QStringLiteral("information");
+    case Icon::Warning:
+        return QStringLiteral("warning");
+    case Icon::Error:
+        return QStringLiteral("error");
+    case Icon::Question:
+        return QStringLiteral("question");
+    case Icon::None:
+        break;
+    }
+    return QStringLiteral("message");
+}
+
+int StreamPrompter::ask(Icon icon, int buttons, const QString &text, const QString &)
+{
+    ++m_shown;
+    if (icon == Icon::Error)
+        ++m_errors;
+    QString body = text.trimmed();
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    body.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
+    m_err << "taroba: " << iconWord(icon) << ": " << body << Qt::endl;
+
+    for (const int safe : {Cancel, No, Abort}) {
+        if (buttons & safe)
+            return safe;
+    }
+    for (int button = Ok; button <= Ignore; button <<= 1) {
+        if (buttons & button)
+            return button;
+    }
+    return Ok;
+}
+
+} // namespace taroba::cli

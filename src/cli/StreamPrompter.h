@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/base/Prompter.h"
+
+#include <QTextStream>
+
+namespace taroba::cli {
+
+// The command line's answer to the core's message boxes: each message goes to the error stream as
+// "taroba: WORD: text" (WORD names the box's icon: error, warning, information, question), the
+// title left out, later lines of the text indented. Nobody is there to answer: a box that offers a
+// choice takes the answer that changes nothing (Cancel, No or Abort), any other box its first button.
+class StreamPrompter : public Prompter
+{
+public:
+    explicit StreamPrompter(QTextStream &err);
+
+    int ask(Icon icon, int buttons, const QString &text, const QString &title = {}) override;
+
+    // Messages shown so far, and how many of them were errors.
+    int shown() const { return m_shown; }
+    int errors() const { return m_errors; }
+
+    static QString iconWord(Icon icon);
+
+private:
+    QTextStream &m_err;
+    int m_shown = 0;
+    int m_errors = 0;
+};
+
+} // namespace taroba::cli

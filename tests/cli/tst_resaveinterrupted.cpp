@@ -1,0 +1,197 @@
+// A save killed at any moment leaves every file of the library whole: either as it was before the
+// save or as the save writes it, never cut short. taroba resave is killed at random points of its run.
+
+#include "core/base/TextCodec.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <map>
+
+#include "support/TestFiles.h"
+
+using testfiles::readAll;
+using testfiles::writeFile;
+
+namespace {
+
+const QString kSamples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
+const QString kProgram = QStringLiteral(TAROBA_PROGRAM_DIR);
+constexpr int kKills = 30;
+
+using Files = std::map<QString, QByteArray>; // name as found in the folder -> bytes
+
+Files filesOf(const QString &folder)
+{
+    Files files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = readAll(folder + QLatin1Char('/') + name);
+    return files;
+}
+
+const QByteArray *findCaseBlind(const Files &files, const QString &name)
+{
+    for (const auto &[n, bytes] : files)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return &bytes;
+    return nullptr;
+}
+
+} // namespace
+
+class TestResaveInterrupted : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void killedSaveLeavesWholeFiles();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QProcess *startResave(const QString &target);
+    // A library unlike the sample one that still opens: names and values changed, the host
+    // settings under the spelling of a slot save.
+    void writeOlderLibrary(const QString &folder);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestResaveInterrupted::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QProcess *TestResaveInterrupted::startResave(const QString &target)
+{
+    auto *process = new QProcess(this);
+    process->setProgram(kProgram + QStringLiteral("/taroba"));
+    process->setArguments({QStringLiteral("--home"), kProgram, QStringLiteral("resave"), kSamples, target});
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start();
+    return process;
+}
+
+void TestResaveInterrupted::writeOlderLibrary(const QString &folder)
+{
+    const taroba::TextCodec gbk("GBK");
+    const QList<std::pair<QString, QStringList>> edits = {
+        {QStringLiteral("TP.csv"), {QStringLiteral("前台"), QStringLiteral("大堂")}},
+        {QStringLiteral("Fun.csv"), {QStringLiteral("*61,120"), QStringLiteral("*61,90")}},
+        {QStringLiteral("Rtn.csv"), {QStringLiteral("紧急呼叫"), QStringLiteral("应急呼叫")}},
+        {QStringLiteral("Srv.csv"), {QStringLiteral("不限制"), QStringLiteral("无限制")}},
+        {QStringLiteral("OFC.csv"), {QStringLiteral("本地固话"), QStringLiteral("本市固话")}},
+        {QStringLiteral("sys.cfg"), {QStringLiteral("RING_TIMEOUT=60"), QStringLiteral("RING_TIMEOUT=45")}},
+        {QStringLiteral("hivr.cfg"), {QStringLiteral("语音导航脚本"), QStringLiteral("导航脚本")}},
+        {QStringLiteral("Pwd.csv"), {QStringLiteral("林总"), QStringLiteral("李总")}},
+        {QStringLiteral("RADR.csv"), {QStringLiteral("1352299"), QStringLiteral("1352298")}},
+        {QStringLiteral("Skip.csv"), {QStringLiteral("18:00-23:59"), QStringLiteral("19:00-23:59")}},
+    };
+    for (const auto &[name, change] : edits) {
+        const QString text = gbk.toUnicode(readAll(kSamples + QLatin1Char('/') + name));
+        QVERIFY2(text.contains(change.at(0)), qPrintable(name));
+        QString older = text;
+        older.replace(change.at(0), change.at(1));
+        const QString target = name == QLatin1String("sys.cfg") ? QStringLiteral("Sys.cfg") : name;
+        writeFile(folder + QLatin1Char('/') + target, gbk.fromUnicode(older));
+    }
+}
+
+void TestResaveInterrupted::killedSaveLeavesWholeFiles()
+{
+    // What an uninterrupted save writes, and how long the whole run takes.
+    QList<qint64> runs;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        std::unique_ptr<QProcess> process(startResave(path(QStringLiteral("new"))));
+        QVERIFY(process->waitForStarted());
+        clock.start();
+        QVERIFY(process->waitForFinished(20000));
+        runs << clock.nsecsElapsed();
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process->exitCode() == 0, process->readAll().constData());
+    }
+    std::sort(runs.begin(), runs.end());
+    const qint64 runNs = runs.at(1);
+    const Files newer = filesOf(path(QStringLiteral("new")));
+    QVERIFY(!newer.empty());
+
+    writeOlderLibrary(path(QStringLiteral("old")));
+    const Files older = filesOf(path(QStringLiteral("old")));
+    {
+        QProcess check;
+        check.start(kProgram + QStringLiteral("/taroba"),
+                    {QStringLiteral("--home"), kProgram, QStringLiteral("check"), path(QStringLiteral("old"))});
+        QVERIFY(check.waitForFinished(20000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+    }
+    for (const auto &[name, bytes] : newer) {
+        const QByteArray *before = findCaseBlind(older, name);
+        QVERIFY2(before && *before != bytes, qPrintable(name + QLatin1String(": the older library must differ")));
+    }
+
+    // Kill points spread over the whole run, most of them near its end where the files are written.
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u, a run takes %lld us", seed, runNs / 1000);
+    QRandomGenerator random(seed);
+    int mixed = 0;
+    int passing = 0;
+    for (int i = 0; i < kKills; ++i) {
+        const QString target = path(QStringLiteral("out%1").arg(i));
+        for (const auto &[name, bytes] : older)
+            writeFile(target + QLatin1Char('/') + name, bytes);
+        const qint64 delayUs = i % 5 == 0 ? qint64(random.bounded(double(runNs / 1000)))
+                                          : qint64(runNs / 1000 * (0.6 + random.bounded(0.5)));
+        std::unique_ptr<QProcess> process(startResave(target));
+        process->setStandardOutputFile(QProcess::nullDevice());
+        QVERIFY(process->waitForStarted());
+        QThread::usleep(std::max<qint64>(delayUs, 0));
+        process->kill();
+        QVERIFY(process->waitForFinished(20000));
+
+        const Files found = filesOf(target);
+        int fromNew = 0;
+        int fromOld = 0;
+        for (const auto &[name, bytes] : found) {
+            const auto old = older.find(name);
+            const QByteArray *written = findCaseBlind(newer, name);
+            if (old != older.end() && bytes == old->second) {
+                ++fromOld;
+                continue;
+            }
+            if (written && bytes == *written) {
+                ++fromNew;
+                continue;
+            }
+            // A replacement the kill caught between its two steps: a whole new file under a
+            // passing name beside the library file, which opens read past.
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QByteArray *whole = dot > 0 ? findCaseBlind(newer, name.left(dot)) : nullptr;
+            if (!written && whole && bytes == *whole) {
+                ++passing;
+                continue;
+            }
+            QFAIL(qPrintable(QStringLiteral("kill %1 after %2 us: %3 is neither the old nor the new file (%4 bytes)")
+                                 .arg(i)
+                                 .arg(delayUs)
+                                 .arg(name)
+                                 .arg(bytes.size())));
+        }
+        // No file of the library went missing.
+        for (const auto &[name, bytes] : newer)
+            QVERIFY2(findCaseBlind(found, name), qPrintable(name + QLatin1String(" missing")));
+        if (fromNew > 0 && fromOld > 0)
+            ++mixed;
+    }
+    qInfo("%d of %d kills fell inside the save; %d replacement files left beside", mixed, kKills, passing);
+}
+
+QTEST_GUILESS_MAIN(TestResaveInterrupted)
+#include "tst_resaveinterrupted.moc"
