@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/GetCommand.h"
+#include "cli/LibraryCommand.h"
 #include "cli/PutCommand.h"
 #include "cli/RebootCommand.h"
 #include "core/base/ProgramFolder.h"
@@ -16,6 +17,8 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<GetCommand>());
     list.push_back(std::make_unique<PutCommand>());
     list.push_back(std::make_unique<RebootCommand>());
+    list.push_back(std::make_unique<LibraryCommand>(LibraryCommand::Direction::Download));
+    list.push_back(std::make_unique<LibraryCommand>(LibraryCommand::Direction::Upload));
     return list;
 }
 
