@@ -214,6 +214,23 @@ void BM_LibraryUpload(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * totalBytes(g_chain->slotSizes()));
 }
 
+// The local share of the chains: opening the slot folder after a download, writing it before an upload.
+void BM_OpenSlotFolder(benchmark::State &state)
+{
+    if (!g_chain || !g_chain->ok || (g_chain->manager->openSlot.isEmpty() && !runChain(state, false)))
+        return;
+    for (auto _ : state)
+        g_chain->manager->OpenSlotLibrary(QStringLiteral("lib_a"));
+}
+
+void BM_WriteSlotFolder(benchmark::State &state)
+{
+    if (!g_chain || !g_chain->ok || (g_chain->manager->openSlot.isEmpty() && !runChain(state, false)))
+        return;
+    for (auto _ : state)
+        g_chain->manager->SaveSlotLibrary(QStringLiteral("lib_a"));
+}
+
 // --- the floor ---
 
 using Script = std::vector<std::pair<std::size_t, std::size_t>>; // request bytes, reply bytes
@@ -336,6 +353,8 @@ BENCHMARK(BM_LibraryDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorLibraryDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibraryUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorLibraryUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenSlotFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteSlotFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
