@@ -167,6 +167,11 @@ void TestLibraryTransfer::downloadsEachSlot()
     QCOMPARE(b.progress.statusLine, formatPackText(b.pack.text(550 + 3 * slot), QStringLiteral("Skip.csv")));
     QCOMPARE(running.count(), 2);
     QVERIFY(!b.transfer->isRunning());
+    // The password went to the exchange only: not into the link logs, not into a message.
+    const QDir logs(b.dir.filePath(QStringLiteral("logs")));
+    for (const QString &log : logs.entryList(QDir::Files))
+        QVERIFY2(!readAll(logs.filePath(log)).contains("vexol"), qPrintable(log));
+    QVERIFY(!b.progress.events.join(QLatin1Char('|')).contains(QLatin1String("vexol")));
 }
 
 void TestLibraryTransfer::downloadWithFilesMissing_data()
