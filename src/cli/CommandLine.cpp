@@ -5,6 +5,7 @@
 #include "cli/GetCommand.h"
 #include "cli/MusicCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/TransferCommand.h"
 #include "cli/PutCommand.h"
 #include "cli/RebootCommand.h"
 #include "cli/ResaveCommand.h"
@@ -26,6 +27,8 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<ResaveCommand>());
     list.push_back(std::make_unique<ExportCommand>());
     list.push_back(std::make_unique<ImportCommand>());
+    list.push_back(std::make_unique<TransferCommand>(TransferCommand::Direction::Download));
+    list.push_back(std::make_unique<TransferCommand>(TransferCommand::Direction::Upload));
     return list;
 }
 

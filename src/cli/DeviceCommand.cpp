@@ -72,6 +72,11 @@ void DeviceCommand::connectControl(mtc &control)
     QObject::connect(&control, &mtc::loginErr, &m_loop,
                      [this](const QString &code, const QString &desc) { linkFailed(code, desc); });
     QObject::connect(&control, &mtc::notice, &m_loop, [this](const QString &, const QString &text) { noticed(text); });
+    connectFileEvents(control);
+}
+
+void DeviceCommand::connectFileEvents(mtc &control)
+{
     auto failed = [this](const QString &, const QString &code, const QString &desc) {
         finish(ExitFailed, QStringLiteral("errCode:%1;errDesc:%2").arg(code, desc));
     };
@@ -133,6 +138,14 @@ void DeviceCommand::showProgress()
         return;
     m_progressShown = true;
     err() << "\rtaroba: " << activity() << ": " << (m_transferClock.elapsed() + 500) / 1000 << " s" << Qt::flush;
+}
+
+void DeviceCommand::progressLine(const QString &text)
+{
+    if (!errIsTerminal() || m_finished)
+        return;
+    endProgressLine();
+    err() << "taroba: " << text << Qt::endl;
 }
 
 void DeviceCommand::endProgressLine()

@@ -44,6 +44,12 @@ protected:
     void finish(int exitCode, const QString &line);
     bool finished() const { return m_finished; }
 
+    // Binds the control's file events; by default the first OK or Err event ends the command. A
+    // command that chains transfers binds them itself.
+    virtual void connectFileEvents(mtc &control);
+    // A line of progress on the error stream, shown only when it is a terminal.
+    void progressLine(const QString &text);
+
     // Runs call with the control's refusal notices held back instead of ending the command;
     // returns the text of the last one, or an empty text.
     QString holdingNotices(const std::function<void()> &call);

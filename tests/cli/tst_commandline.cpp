@@ -1,6 +1,7 @@
 // The device commands of taroba against a simulated exchange started by the test.
 
 #include "cli/CommandLine.h"
+#include "core/i18n/TLanguage_Pack.h"
 #include "exchange-sim/ExchangeSim.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ using testfiles::writeFile;
 
 using exchangesim::ExchangeSim;
 using exchangesim::SimFault;
+using taroba::TLanguage_Pack;
 
 namespace {
 
@@ -47,6 +49,8 @@ private slots:
     void refusalsBeforeLogin();
     void help_data();
     void help();
+    void libraryCommands_data();
+    void libraryCommands();
     void programsEndToEnd();
 
 private:
@@ -282,6 +286,85 @@ void TestCommandLine::help()
     QVERIFY(!out.contains(QLatin1String("--help-all")));
 }
 
+void TestCommandLine::libraryCommands_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("remove");   // file of the exchange removed first
+    QTest::addColumn<QStringList>("args"); // %P: the exchange's port, %D: the test folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");   // in standard output, or standard error on failure; %T: a pack text
+    QTest::addColumn<QString>("same");     // "FROM=TO": two files that must then be equal
+
+    const QStringList download{"download", "--home", "%D/home", "--port", "%P"};
+    const QStringList upload{"upload", "--home", "%D/home", "--port", "%P"};
+    const QString samples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
+    QTest::newRow("download A") << "" << "" << download + QStringList{"A"} << 0 << "downloaded lib_a"
+                                << "root/lib_a/Fun.csv=home/data/lib_a/fun.csv";
+    QTest::newRow("download d, the shared files into its folder")
+        << "" << "" << download + QStringList{"d"} << 0 << "downloaded lib_d" << "root/sys.cfg=home/data/lib_d/sys.cfg";
+    QTest::newRow("download C, a file missing") << "" << "lib_c/OFC.csv" << download + QStringList{"C"} << 1 << "%T599"
+                                                << "";
+    QTest::newRow("download A, exchange silent") << "silence=5" << "" << download + QStringList{"--timeout", "1", "A"}
+                                                 << 1 << "%T980" << "";
+    QTest::newRow("upload a folder library to D") << "" << "" << upload + QStringList{"--from", samples, "D"} << 0
+                                                  << "%T569" << "home/data/lib_d/Fun.csv=root/lib_d/Fun.csv";
+    QTest::newRow("upload, link dropped") << "close=4" << "" << upload + QStringList{"--from", samples, "A"} << 1
+                                          << "%T980" << "";
+    QTest::newRow("upload C, empty slot folder") << "" << "" << upload + QStringList{"C"} << 1 << "%T577" << "";
+    QTest::newRow("upload, no such folder") << "" << "" << upload + QStringList{"--from", "%D/none", "A"} << 1
+                                            << "does not exist" << "";
+    QTest::newRow("download E") << "" << "" << download + QStringList{"E"} << 1 << "slot E does not exist" << "";
+}
+
+void TestCommandLine::libraryCommands()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, remove);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, same);
+
+    // Every slot of the exchange holds the sample library; the program folder has the packs.
+    const QString samples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
+    QVERIFY(QDir(path(QStringLiteral("root"))).removeRecursively());
+    QString error;
+    QVERIFY(m_sim->store().prepare(&error));
+    QVERIFY2(m_sim->store().seed(samples, &error) > 0, qPrintable(error));
+    const QString packFile = TLanguage_Pack::packFileName(0);
+    writeFile(path(QStringLiteral("home/INI/") + packFile),
+              readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + packFile));
+    TLanguage_Pack pack;
+    pack.LoadLanguagePack(path(QStringLiteral("home/INI/") + packFile));
+    if (output.startsWith(QLatin1String("%T"))) {
+        const QString text = pack.text(output.mid(2).toInt());
+        output = text.contains(QLatin1String("%s")) ? text.section(QLatin1String("%s"), 1) : text;
+    }
+    QDir().mkpath(path(QStringLiteral("home/data/lib_c"))); // an empty slot folder
+    if (!remove.isEmpty())
+        QVERIFY(QFile::remove(path(QStringLiteral("root/") + remove)));
+    if (!fault.isEmpty())
+        m_sim->addFault(*SimFault::parse(fault));
+    const QByteArray settings = readAll(path(QStringLiteral("home/INI/sys.ini")));
+    qputenv("TAROBA_PASSWORD", "vexol");
+
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba(args, &out, &err), exitCode);
+    QVERIFY2((exitCode == 0 ? out : err).contains(output), qPrintable(out + QLatin1Char('|') + err));
+    if (exitCode == 0)
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    QVERIFY2(!err.contains(QLatin1Char('\r')), "progress line on a stream that is no terminal");
+    // The password goes nowhere but to the exchange.
+    QVERIFY(!err.contains(QLatin1String("vexol")) && !out.contains(QLatin1String("vexol")));
+    QCOMPARE(readAll(path(QStringLiteral("home/INI/sys.ini"))), settings);
+    if (!same.isEmpty()) {
+        const QByteArray from = readAll(path(same.section(QLatin1Char('='), 0, 0)));
+        QVERIFY(!from.isEmpty());
+        QCOMPARE(readAll(path(same.section(QLatin1Char('='), 1))), from);
+    }
+}
+
 void TestCommandLine::programsEndToEnd()
 {
     const QString bin = QStringLiteral(TAROBA_PROGRAM_DIR);
@@ -315,6 +398,13 @@ void TestCommandLine::programsEndToEnd()
     QCOMPARE(readAll(path(QStringLiteral("local/tp.csv"))), readAll(bin + QStringLiteral("/data/samples/TP.csv")));
     QCOMPARE(taroba({QStringLiteral("put"), path(QStringLiteral("local/up.csv")), QStringLiteral("Skip.csv")}), 0);
     QCOMPARE(readAll(path(QStringLiteral("simroot/Skip.csv"))), readAll(path(QStringLiteral("local/up.csv"))));
+    // A whole library down and back up through the slot folder of the program folder.
+    QCOMPARE(taroba({QStringLiteral("download"), QStringLiteral("B")}), 0);
+    QCOMPARE(readAll(path(QStringLiteral("home/data/lib_b/Skip.csv"))), readAll(path(QStringLiteral("simroot/Skip.csv"))));
+    const QByteArray pwd = readAll(path(QStringLiteral("simroot/lib_b/Pwd.csv")));
+    writeFile(path(QStringLiteral("simroot/lib_b/Pwd.csv")), "changed\r\n");
+    QCOMPARE(taroba({QStringLiteral("upload"), QStringLiteral("B")}), 0);
+    QCOMPARE(readAll(path(QStringLiteral("simroot/lib_b/Pwd.csv"))), pwd);
     QCOMPARE(taroba({QStringLiteral("reboot")}), 0);
 
     sim.terminate();

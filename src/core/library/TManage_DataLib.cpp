@@ -186,6 +186,12 @@ bool TManage_DataLib::write(const QString &folder, bool slotNames, QString *erro
                 *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + why;
             return false;
         }
+        // Names are one file in any letter case: a copy in another case ("sys.cfg" beside
+        // "Sys.cfg") would be opened or sent in place of the one just written.
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &entry : entries)
+            if (entry != file.name && entry.compare(file.name, Qt::CaseInsensitive) == 0)
+                QFile::remove(folder + entry);
     }
     return true;
 }
