@@ -8,6 +8,7 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
+#include "core/library/LibraryTransfer.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/dialplan/ServiceClassTable.h"
@@ -134,6 +135,20 @@ int main(int argc, char *argv[])
     // Log in, restart and music upload: their dialogs and the commands of the tool bar.
     DeviceOperations deviceOps(mtc1, settings, pack, prompter, progress, &dataLib);
     deviceOps.install(mainForm);
+
+    // Library download and upload with the exchange; one chain at a time, its commands disabled meanwhile.
+    LibraryTransfer transfer(dataLib, mtc1, pack, prompter, progress);
+    transfer.setLoggedInCheck([&deviceOps] { return deviceOps.session().LoggedIn(); });
+    mainForm.commands().downloadLibrary = [&transfer, &libraryCommands](int slot) {
+        if (libraryCommands.mayDiscardChanges())
+            transfer.downloadCommand(slot);
+    };
+    mainForm.commands().uploadLibrary = [&transfer](int slot) { transfer.uploadCommand(slot); };
+    QObject::connect(&transfer, &LibraryTransfer::runningChanged, &mainForm, [&mainForm](bool running) {
+        for (const char *name : {"TeSpeedButton6", "TeSpeedButton7", "TeSpeedButton12", "TeSpeedButton14"})
+            if (auto *button = mainForm.findChild<QWidget *>(QLatin1String(name)))
+                button->setEnabled(!running);
+    });
 
     // Then the music upload and batch copy dialogs; the link receiver, listening since the decision
     // above, hands its links to the main window.
