@@ -9,6 +9,7 @@
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/LibraryTransfer.h"
+#include "core/ops/LoginSession.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/ports/PortNameTables.h"
 #include "core/tables/dialplan/ServiceClassTable.h"
