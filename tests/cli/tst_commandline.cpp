@@ -334,6 +334,10 @@ void TestCommandLine::libraryCommands()
     const QString packFile = TLanguage_Pack::packFileName(0);
     writeFile(path(QStringLiteral("home/INI/") + packFile),
               readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + packFile));
+    // and the reference tables of the route and service class tables.
+    for (const QString &reference : {QStringLiteral("Rtn_FieldsIDTbl.csv"), QStringLiteral("Rtn_Def.csv"), QStringLiteral("Srv_FieldsIDTbl.csv"), QStringLiteral("Srv_Def.csv")})
+        writeFile(path(QStringLiteral("home/INI/") + reference),
+                  readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + reference));
     TLanguage_Pack pack;
     pack.LoadLanguagePack(path(QStringLiteral("home/INI/") + packFile));
     if (output.startsWith(QLatin1String("%T"))) {
@@ -381,6 +385,11 @@ void TestCommandLine::programsEndToEnd()
     const QString port = line.section(QLatin1Char(':'), -1);
     QVERIFY(port.toInt() > 0);
 
+    // The program folder holds the reference tables the library's route and service tables need.
+    for (const QString &reference : {QStringLiteral("Rtn_FieldsIDTbl.csv"), QStringLiteral("Rtn_Def.csv"),
+                                     QStringLiteral("Srv_FieldsIDTbl.csv"), QStringLiteral("Srv_Def.csv")})
+        writeFile(path(QStringLiteral("home/ini/") + reference), readAll(bin + QStringLiteral("/ini/") + reference));
+
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAROBA_PASSWORD"), QStringLiteral("s3cret"));
     auto taroba = [&](const QStringList &args) {
@@ -388,9 +397,12 @@ void TestCommandLine::programsEndToEnd()
         process.setProcessEnvironment(env);
         process.start(bin + QStringLiteral("/taroba"),
                       QStringList{args.first(), QStringLiteral("--home"), path(QStringLiteral("home")),
-                                  QStringLiteral("--port"), port, QStringLiteral("--user"), QStringLiteral("tester")}
+                                  QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), port,
+                                  QStringLiteral("--user"), QStringLiteral("tester")}
                           + args.mid(1));
         process.waitForFinished(20000);
+        if (process.exitCode() != 0)
+            qWarning("%s", process.readAllStandardError().constData());
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     };
     // The seeded sample library serves every slot; the shared files sit once in the root.

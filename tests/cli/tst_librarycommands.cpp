@@ -78,6 +78,9 @@ void TestLibraryCommands::init()
         const QString pack = QStringLiteral("ini/") + TLanguage_Pack::packFileName(id);
         writeFile(path(QStringLiteral("home/") + pack), readAll(kProgram + pack));
     }
+    // and the reference tables of the route and service class tables.
+    for (const QString &reference : {QStringLiteral("Rtn_FieldsIDTbl.csv"), QStringLiteral("Rtn_Def.csv"), QStringLiteral("Srv_FieldsIDTbl.csv"), QStringLiteral("Srv_Def.csv")})
+        writeFile(path(QStringLiteral("home/ini/") + reference), readAll(kProgram + QStringLiteral("ini/") + reference));
 }
 
 void TestLibraryCommands::cleanup()

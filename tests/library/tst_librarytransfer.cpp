@@ -57,7 +57,7 @@ struct Bench {
     {
         pack.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + TLanguage_Pack::packFileName(1));
         QDir(home()).mkpath(QStringLiteral("data"));
-        set = std::make_unique<LibrarySet>(pack, prompter, ProgramFolder(home()));
+        set = std::make_unique<LibrarySet>(pack, prompter, ProgramFolder(home(), QStringLiteral(TAROBA_SOURCE_DIR "/data")));
         set->tables().setUpAll();
         manager = std::make_unique<TManage_DataLib>(home(), set->tables(), pack, prompter);
         sim.store().setRoot(root());
