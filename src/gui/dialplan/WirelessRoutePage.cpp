@@ -20,6 +20,14 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
 
+WirelessRoutePage::~WirelessRoutePage()
+{
+    // A class field that still has the focus loses it while the page is taken down, and would commit
+    // into a page that no longer is.
+    for (QLineEdit *field : std::as_const(m_classFields))
+        disconnect(field, nullptr, this, nullptr);
+}
+
 WirelessRoutePage::WirelessRoutePage(WirelessRouteTable &table, DirectRouteClasses &classes, QWidget *parent)
     : QWidget(parent)
     , m_table(table)

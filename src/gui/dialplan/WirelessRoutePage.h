@@ -23,6 +23,7 @@ class WirelessRoutePage : public QWidget
     Q_OBJECT
 public:
     WirelessRoutePage(WirelessRouteTable &table, DirectRouteClasses &classes, QWidget *parent = nullptr);
+    ~WirelessRoutePage() override;
 
     WirelessRouteTable &table() const { return m_table; }
     DirectRouteClasses &classes() const { return m_classes; }
