@@ -17,7 +17,8 @@ endif()
 
 set(TAROBA_FUZZ_FLAGS -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 file(GLOB_RECURSE TAROBA_FUZZ_CORE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/core/*.h)
+  ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/core/*.h
+  ${CMAKE_SOURCE_DIR}/src/fileio/*.cpp ${CMAKE_SOURCE_DIR}/src/fileio/*.h)
 # The parts that drive the device link (the transfer chains, login and music) read no file: they
 # stay out, and with them the network and the device-link library.
 list(FILTER TAROBA_FUZZ_CORE_SOURCES EXCLUDE REGEX "/src/core/ops/|/src/core/library/LibraryTransfer\\.")

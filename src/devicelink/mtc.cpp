@@ -2,10 +2,10 @@
 
 #include "devicelink/LinkHelpers.h"
 #include "devicelink/wire/Frames.h"
+#include "fileio/DurableFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <cerrno>

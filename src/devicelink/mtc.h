@@ -21,7 +21,9 @@
 
 #include <memory>
 
-class QSaveFile;
+namespace taroba::fileio {
+class DurableFile;
+}
 
 namespace taroba::wire {
 struct Reply;
@@ -193,7 +195,7 @@ private:
     bool m_readPending = false;
     QByteArray m_arrival;
     taroba::wire::FrameScanner m_scanner;
-    std::unique_ptr<QSaveFile> m_download;
+    std::unique_ptr<taroba::fileio::DurableFile> m_download;
     short m_lastHandle = 0;
     QString m_wirePathSource;
     QString m_wirePathCodePage;

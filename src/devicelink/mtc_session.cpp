@@ -4,8 +4,10 @@
 
 #include "devicelink/LinkHelpers.h"
 #include "devicelink/wire/Reply.h"
+#include "fileio/DurableFile.h"
 
-#include <QSaveFile>
+#include <QFile>
+
 
 using namespace taroba;
 
@@ -139,9 +141,12 @@ bool mtc::openDownload()
     discardDownload();
     // The file is written aside and put in place only when the exchange reports the end, so a
     // broken download leaves the previous file whole.
-    auto file = std::make_unique<QSaveFile>(pelmex::toLocalPath(m_getLocalFile));
-    if (!file->open(QIODevice::WriteOnly))
+    auto file = std::make_unique<taroba::fileio::DurableFile>();
+    std::string why;
+    if (!file->open(QFile::encodeName(pelmex::toLocalPath(m_getLocalFile)).toStdString(), &why)) {
+        m_log.link(6000, QString::fromLocal8Bit(why.c_str()) + QStringLiteral(": ") + m_getLocalFile);
         return false;
+    }
     m_download = std::move(file);
     m_lastHandle = short(m_lastHandle % 511 + 1);
     setFileHand(m_lastHandle);
@@ -151,7 +156,7 @@ bool mtc::openDownload()
 void mtc::discardDownload()
 {
     if (m_download) {
-        m_download->cancelWriting();
+        m_download->discard();
         m_download.reset();
     }
 }
@@ -185,11 +190,10 @@ bool mtc::handleDataBlock(const wire::Reply &reply)
 {
     if (!m_download)
         return handlingFailed(QStringLiteral("data block without a download in progress"));
-    const qint64 written = m_download->write(reinterpret_cast<const char *>(reply.data.data()),
-                                             qint64(reply.data.size()));
-    if (written != qint64(reply.data.size())) {
+    std::string failure;
+    if (!m_download->write(reply.data.data(), reply.data.size(), &failure)) {
         // The caller hears of it rather than waiting for a file that can no longer be whole.
-        const QString why = m_download->errorString();
+        const QString why = QString::fromLocal8Bit(failure.c_str());
         discardDownload();
         handlingFailed(why);
         emit getFileErr(m_getRemoteFile, QStringLiteral("6000"), why);
@@ -215,11 +219,11 @@ bool mtc::handleDownloadNextReply(int status)
         return true;
     case 6018:
         if (m_download) {
-            const bool committed = m_download->commit();
-            const QString why = m_download->errorString();
+            std::string failure;
+            const bool committed = m_download->commit(&failure);
             m_download.reset();
             if (!committed) {
-                emit getFileErr(remote, QStringLiteral("6000"), why);
+                emit getFileErr(remote, QStringLiteral("6000"), QString::fromLocal8Bit(failure.c_str()));
                 return true;
             }
         }

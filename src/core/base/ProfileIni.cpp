@@ -1,10 +1,11 @@
 #include "core/base/ProfileIni.h"
 
+#include "core/base/AtomicSave.h"
 #include "core/base/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace taroba {
@@ -284,14 +285,13 @@ bool ProfileIni::writeString(const QString &section, const QString &key, const Q
 
 bool ProfileIni::save() const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = file.errorString();
-        return false;
-    }
-    file.write(bytes());
-    if (!file.commit()) {
-        m_error = file.errorString();
+    // A settings file the user keeps elsewhere behind a link is updated where it lies; the write
+    // itself is whole or not at all, its failure reported with the system's reason.
+    const QFileInfo info(m_path);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : m_path;
+    QString why;
+    if (!writeBytesDurably(target, bytes(), &why)) {
+        m_error = why;
         return false;
     }
     return true;
