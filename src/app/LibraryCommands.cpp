@@ -176,8 +176,7 @@ void LibraryCommands::importLibrary()
     const QString file = chooseImportArchive();
     if (file.isEmpty())
         return;
-    if (m_archive.importLibrary(file, m_library.workingFolder()))
-        m_library.OpenFolderLibrary(m_library.workingFolder());
+    m_library.ImportLibrary(m_archive, file, m_library.workingFolder());
 }
 
 QString LibraryCommands::temporaryArchive() const

@@ -27,11 +27,10 @@ int ImportCommand::work(const QStringList &arguments)
     if (target.exists() && !target.isDir())
         return failure(QStringLiteral("%1 is no folder").arg(shown(folder)));
 
+    // The folder's library gives way only to an archive that opened as a library.
     LibraryArchive archive(pack(), prompter());
-    if (!archive.importLibrary(archivePath, target.absoluteFilePath()))
-        return ExitFailed;
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
-    if (openLibrary(manager, folder) != ExitOk)
+    if (!manager.ImportLibrary(archive, archivePath, target.absoluteFilePath()))
         return ExitFailed;
     out() << "imported " << shown(arguments.at(0)) << " into " << shown(folder) << Qt::endl;
     return ExitOk;

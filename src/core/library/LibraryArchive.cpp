@@ -3,12 +3,15 @@
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/base/AtomicSave.h"
 #include "core/library/ArchiveReader.h"
+#include "core/library/LibraryFolder.h"
+#include "fileio/DurableFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +191,13 @@ bool LibraryArchive::importLibrary(const QString &archivePath, const QString &fo
     return unpack(archivePath, folder, librarySetNames(), true);
 }
 
+bool LibraryArchive::importToStage(const QString &archivePath, const QString &stageFolder)
+{
+    m_lastError.clear();
+    WindowScope window(m_progress, m_windowShown, m_lastPercent, m_pack.text(ImportTitle), m_pack.text(ImportText));
+    return extract(archivePath, stageFolder, librarySetNames());
+}
+
 bool LibraryArchive::saveTemporaryLibrary(const QString &folder, const QString &archivePath)
 {
     m_lastError.clear();
@@ -323,13 +334,25 @@ bool LibraryArchive::pack(const QString &folder, const QList<Member> &members, c
 
     const QByteArray nativeCopy = QFile::encodeName(copyPath);
     ::chmod(nativeCopy.constData(), mode);
-    if (std::rename(nativeCopy.constData(), QFile::encodeName(targetPath).constData()) != 0)
-        return failWith(CannotWrite, archivePath, systemError(errno));
+    // The archive replaces the old one only once every byte of it is on disk.
+    const int fd = ::open(nativeCopy.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int syncError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        ::unlink(nativeCopy.constData());
+        return failWith(CannotWrite, archivePath, systemError(syncError));
+    }
+    std::string why;
+    if (!fileio::renameDurably(nativeCopy.toStdString(), QFile::encodeName(targetPath).toStdString(), &why)) {
+        ::unlink(nativeCopy.constData());
+        return failWith(CannotWrite, archivePath, QString::fromLocal8Bit(why.c_str()));
+    }
     return true;
 }
 
-bool LibraryArchive::unpack(const QString &archivePath, const QString &folder, const QStringList &fileSet,
-                            bool cleanFirst)
+bool LibraryArchive::extract(const QString &archivePath, const QString &stageFolder, const QStringList &fileSet)
 {
     m_lastError.clear();
     m_lastRefused.clear();
@@ -343,57 +366,26 @@ bool LibraryArchive::unpack(const QString &archivePath, const QString &folder, c
     if (reader.members().isEmpty())
         return failWith(NoLibrary, archivePath, {});
 
-    // Everything is unpacked beside the library first: an archive that fails halfway leaves the
-    // folder as it was.
-    if (!QDir().mkpath(folder))
-        return failWith(FolderNotWritable, folder, {});
-    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".unpack-XXXXXX")));
-    if (!staging.isValid())
-        return failWith(FolderNotWritable, folder, staging.errorString());
     qint64 total = 0;
     for (const ArchiveReader::Member &member : reader.members())
         total += member.size;
     total = qMax<qint64>(total, 1);
     qint64 before = 0;
     for (const ArchiveReader::Member &member : reader.members()) {
-        QFile out(staging.filePath(member.name));
-        if (!out.open(QIODevice::WriteOnly))
-            return failWith(FolderNotWritable, folder, out.errorString());
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
         const bool ok = reader.extract(member, out, [&](qint64 done) { step(int((before + done) * 100 / total)); });
         if (!ok) {
             if (reader.failure() == ArchiveReader::Failure::Oversize)
                 return failWith(MemberTooLarge, archivePath, member.name);
             return failWith(CannotRead, archivePath, member.name + QStringLiteral(": ") + reader.errorString());
         }
-        if (!out.flush())
-            return failWith(FolderNotWritable, folder, out.errorString());
         out.close();
+        QString why;
+        if (!writeBytesDurably(QDir(stageFolder).filePath(member.name), bytes, &why))
+            return failWith(FolderNotWritable, stageFolder, why);
         before += member.size;
-    }
-
-    // Files the new ones replace, in any letter case, and on import every other file of the
-    // library too: a table the archive lacks opens empty, never with an older library's copy.
-    QStringList drop;
-    if (cleanFirst)
-        drop = fileSet;
-    for (const ArchiveReader::Member &member : reader.members())
-        drop << member.name;
-    const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString &entry : entries) {
-        bool listed = false;
-        for (const QString &name : std::as_const(drop))
-            listed = listed || entry.compare(name, Qt::CaseInsensitive) == 0;
-        if (!listed)
-            continue;
-        QFile file(dir.filePath(entry));
-        if (!file.remove())
-            return failWith(FolderNotWritable, dir.filePath(entry), file.errorString());
-    }
-    for (const ArchiveReader::Member &member : reader.members()) {
-        QFile staged(staging.filePath(member.name));
-        if (!staged.rename(dir.filePath(member.name)))
-            return failWith(FolderNotWritable, dir.filePath(member.name), staged.errorString());
     }
 
     if (!m_lastRefused.isEmpty()) {
@@ -406,6 +398,27 @@ bool LibraryArchive::unpack(const QString &archivePath, const QString &folder, c
             shown << QStringLiteral("... (+%1)").arg(m_lastRefused.size() - kRefusedShown);
         m_prompter.warn(m_pack.text(MembersLeftOut) + QLatin1Char('\n') + shown.join(QLatin1Char('\n')));
     }
+    return true;
+}
+
+bool LibraryArchive::unpack(const QString &archivePath, const QString &folder, const QStringList &fileSet,
+                            bool cleanFirst)
+{
+    m_lastError.clear();
+    m_lastRefused.clear();
+    // Everything is unpacked beside the library first and replaces it as a whole: an archive that
+    // fails halfway, a full disk or a kill leaves the folder as it was.
+    if (!QDir().mkpath(folder))
+        return failWith(FolderNotWritable, folder, {});
+    LibraryFolder library(folder);
+    if (!library.lock() || !library.beginStage())
+        return failWith(FolderNotWritable, library.failurePath(), library.failureReason());
+    if (!extract(archivePath, library.stageFolder(), fileSet))
+        return false;
+    // On import every other file of the library goes too: a table the archive lacks opens empty,
+    // never with an older library's copy.
+    if (!library.commit(cleanFirst ? fileSet : QStringList()))
+        return failWith(FolderNotWritable, library.failurePath(), library.failureReason());
     return true;
 }
 

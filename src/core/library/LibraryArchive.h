@@ -44,10 +44,14 @@ public:
     // are replaced, members of other names are kept.
     bool exportLibrary(const QString &folder, const QString &archivePath,
                        const std::function<bool()> &writeFolder = {});
-    // Import command. Shows the progress window, empties folder of every file of the library and
-    // unpacks the archive's library files into it, then closes the window. The caller then opens
-    // folder. Nothing in folder changes when the archive cannot be read or unpacked.
+    // Import of the files alone: shows the progress window, replaces the library files of folder
+    // with the archive's as a whole (a table the archive lacks is removed), closes the window.
+    // Nothing in folder changes when the archive cannot be read or unpacked.
     bool importLibrary(const QString &archivePath, const QString &folder);
+    // The import command's part: shows the progress window, unpacks the archive's library files
+    // into the empty stage folder of the library manager's import, closes the window. The manager
+    // opens the stage and lets it replace the library only when that succeeded.
+    bool importToStage(const QString &archivePath, const QString &stageFolder);
 
     // The temporary library: packed and unpacked without a window. Loading replaces the files the
     // archive holds and leaves the others (wireless routes, time switches) as the save left them.
@@ -63,8 +67,10 @@ public:
     // Unpacks the members named in fileSet (letter case aside) into folder under their own
     // spelling, replacing files of the same name in any letter case; cleanFirst also removes every
     // file of fileSet that the archive does not hold. Other members are not written; they are
-    // named in one warning.
+    // named in one warning. The folder is replaced as a whole (see LibraryFolder).
     bool unpack(const QString &archivePath, const QString &folder, const QStringList &fileSet, bool cleanFirst);
+    // Writes the members named in fileSet durably into stageFolder, an empty folder.
+    bool extract(const QString &archivePath, const QString &stageFolder, const QStringList &fileSet);
 
     // The text of the last error shown (empty after a success).
     QString lastError() const { return m_lastError; }

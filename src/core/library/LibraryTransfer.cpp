@@ -3,6 +3,7 @@
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibraryFolder.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/grid/CellChecks.h"
 #include "devicelink/mtc.h"
@@ -190,8 +191,19 @@ void LibraryTransfer::StartLibraryDownload(const QString &slot)
     m_position = 0;
     m_completed = false;
     setRunning(true);
-    // The slot folders belong to the program: one that is missing is made for the download.
-    QDir().mkpath(m_manager.slotFolder(m_slot));
+    // The slot folders belong to the program: one that is missing is made for the download. The
+    // files arrive in a stage beside the slot's library and replace it only once all have arrived
+    // and opened: a download that fails leaves the slot folder as it was.
+    const QString folder = m_manager.slotFolder(m_slot);
+    QDir().mkpath(folder);
+    m_stage = std::make_unique<LibraryFolder>(folder);
+    if (!m_stage->lock() || !m_stage->beginStage()) {
+        m_prompter.warn(m_pack.text(DownloadFailed[index]) + QLatin1Char('\n')
+                        + QDir::toNativeSeparators(m_stage->failurePath()) + QLatin1Char(' ') + m_stage->failureReason());
+        m_stage.reset();
+        endChain(false);
+        return;
+    }
     m_progress.ShowProgress(m_pack.text(DownloadTitle[index]), m_pack.text(DownloadText[index]) + m_files.at(0));
     requestFile(0);
 }
@@ -220,29 +232,11 @@ void LibraryTransfer::StartLibraryUpload(const QString &slot)
     sendFile(0);
 }
 
-void LibraryTransfer::removeStaleCopies(int position, bool keepExactName)
-{
-    // Any letter case of the name is the same file to the exchange and to the open: a copy left in
-    // another case would be opened in place of the one fetched.
-    const QString folder = m_manager.slotFolder(m_slot);
-    const QString name = fileNameOf(m_files.at(position));
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (keepExactName && entry == name)
-            continue;
-        QFile::remove(folder + entry);
-    }
-}
-
 void LibraryTransfer::requestFile(int position)
 {
     m_position = position;
-    // The first file replaces its copy only when it has arrived whole; every later one goes first,
-    // so that a file the exchange lacks leaves no copy for the open to take.
-    removeStaleCopies(position, position == 0);
-    const QString local = m_manager.slotFolder(m_slot) + fileNameOf(m_files.at(position));
+    // A file the exchange lacks has no copy in the stage, so the open takes it as missing.
+    const QString local = m_stage->stageFolder() + fileNameOf(m_files.at(position));
     m_requesting = true;
     m_refusal.clear();
     m_control.getFile(m_files.at(position), QDir::toNativeSeparators(local));
@@ -287,6 +281,8 @@ void LibraryTransfer::setRunning(bool running)
 
 void LibraryTransfer::endChain(bool completed)
 {
+    // A stage that was not put in place goes, and with it the folder's lock.
+    m_stage.reset();
     m_completed = completed;
     setRunning(false);
     Q_EMIT chainEnded(completed);
@@ -329,9 +325,10 @@ void LibraryTransfer::downloadFileDone(const QString &name)
         requestFile(next);
         return;
     }
-    m_manager.openSlot = m_manager.pendingSlot;
+    // The slot becomes the open library only when its files opened and replaced the slot folder's.
+    const QString downloaded = m_manager.pendingSlot;
     m_manager.pendingSlot.clear();
-    const bool opened = m_manager.OpenSlotLibrary(m_manager.openSlot);
+    const bool opened = m_manager.OpenDownloadedSlot(downloaded, *m_stage);
     m_progress.StepProgress(100);
     m_progress.CloseProgress();
     endChain(opened);
@@ -366,7 +363,9 @@ void LibraryTransfer::mtc1getFileErr(const QString &sFileName, const QString &er
         return;
     }
     m_progress.CloseProgress();
-    m_prompter.warn(m_pack.text(DownloadFailed[slot]));
+    // The exchange's code and reason (or the local one: a full disk) go with the warning.
+    m_prompter.warn(m_pack.text(DownloadFailed[slot]) + QLatin1Char('\n')
+                    + QStringLiteral("errcode:%1;errDesc:%2").arg(errCode, errDesc));
     endChain(false);
 }
 
@@ -398,7 +397,8 @@ void LibraryTransfer::mtc1putFileErr(const QString &sFileName, const QString &er
         return;
     const int slot = chainSlot();
     m_progress.CloseProgress();
-    m_prompter.warn(m_pack.text(UploadFailed[slot]));
+    m_prompter.warn(m_pack.text(UploadFailed[slot]) + QLatin1Char('\n')
+                    + QStringLiteral("errcode:%1;errDesc:%2").arg(errCode, errDesc));
     endChain(false);
 }
 

@@ -5,12 +5,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class mtc;
 
 namespace taroba {
 
 class Prompter;
+class LibraryFolder;
 class ProgressSurface;
 class TLanguage_Pack;
 class TManage_DataLib;
@@ -101,7 +103,6 @@ private:
     void downloadFileDone(const QString &name);
     void requestFile(int position);
     void sendFile(int position);
-    void removeStaleCopies(int position, bool keepExactName);
     void requestRefused(const QString &text);
     QString failureText(int position) const;
 
@@ -120,6 +121,7 @@ private:
     bool m_beginning = false;    // beginUpload is handing its chain to StartLibraryUpload
     bool m_requesting = false;   // inside a getFile/putFile call: a refusal notice belongs to it
     QString m_refusal;           // text of that refusal
+    std::unique_ptr<LibraryFolder> m_stage; // the slot folder of a running download, locked, and its stage
 };
 
 } // namespace taroba

@@ -1,18 +1,22 @@
 #include "core/library/TManage_DataLib.h"
 
-#include "core/base/AtomicSave.h"
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibraryArchive.h"
 #include "core/library/LibraryFileSet.h"
+#include "core/library/LibraryFolder.h"
 #include "core/tables/common/LibraryTable.h"
 #include "core/tables/common/LibraryTableList.h"
 #include "core/tables/grid/CellChecks.h"
+#include "fileio/DurableFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -26,6 +30,13 @@ QString withSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
+
+// Texts of the library's own checks.
+constexpr int CannotRead = 436;
+constexpr int FileIsLink = 960;
+constexpr int FileNotRegular = 961;
+constexpr int FileTooLarge = 962;
+constexpr int FolderInUse = 963;
 
 } // namespace
 
@@ -70,14 +81,52 @@ void TManage_DataLib::markModified()
     m_tables.setModified(true);
 }
 
+
+// Every file of a library as read, before any table sees it.
+struct TManage_DataLib::Image {
+    struct File {
+        bool present = false;
+        QString path;
+        QByteArray bytes;
+    };
+    File files[LibraryFileSet::Count];
+};
+
+QString TManage_DataLib::folderFailureText(const LibraryFolder &folder) const
+{
+    const QString path = QDir::toNativeSeparators(folder.failurePath());
+    switch (folder.failure()) {
+    case LibraryFolder::Failure::InUse:
+        return formatPackText(m_pack.text(FolderInUse), path);
+    case LibraryFolder::Failure::Link:
+        return formatPackText(m_pack.text(FileIsLink), path);
+    default:
+        return path + QStringLiteral(": ") + folder.failureReason();
+    }
+}
+
+void TManage_DataLib::openedFolder(const QString &path)
+{
+    openFolder = path;
+    sourceFolder = path;
+    setTitle(BaseCaption + m_pack.text(582) + QDir::toNativeSeparators(path));
+    Q_EMIT libraryOpened();
+}
+
+void TManage_DataLib::openedSlot(const QString &slot)
+{
+    openSlot = slot;
+    sourceFolder.clear();
+    setTitle(BaseCaption + m_pack.text(576) + slot);
+    Q_EMIT libraryOpened();
+}
+
 bool TManage_DataLib::OpenFolderLibrary(const QString &folder)
 {
     const QString path = withSlash(folder);
     if (!open(path, Mode::Folder))
         return false;
-    openFolder = path;
-    sourceFolder = path;
-    setTitle(BaseCaption + m_pack.text(582) + QDir::toNativeSeparators(path));
+    openedFolder(path);
     return true;
 }
 
@@ -85,21 +134,138 @@ bool TManage_DataLib::OpenSlotLibrary(const QString &slot)
 {
     if (!open(slotFolder(slot), Mode::Slot))
         return false;
-    openSlot = slot;
-    sourceFolder.clear();
-    setTitle(BaseCaption + m_pack.text(576) + slot);
+    openedSlot(slot);
+    return true;
+}
+
+bool TManage_DataLib::ImportLibrary(LibraryArchive &archive, const QString &archivePath, const QString &folder)
+{
+    const QString path = withSlash(folder);
+    if (!QDir().mkpath(path)) {
+        m_prompter.error(formatPackText(m_pack.text(945), QDir::toNativeSeparators(path)));
+        return false;
+    }
+    LibraryFolder library(path);
+    if (!library.lock() || !library.beginStage()) {
+        m_prompter.error(folderFailureText(library));
+        return false;
+    }
+    if (!archive.importToStage(archivePath, library.stageFolder()))
+        return false;
+    Image image;
+    if (!readImage(library.stageFolder(), Mode::Folder, image, path))
+        return false;
+    // The library in folder gives way only to a library that opened; the names the archive lacks
+    // go with it, so a table it lacks opens empty, never with an older library's copy.
+    const bool opened = loadImage(image, [&] {
+        if (library.commit(LibraryArchive::librarySetNames()))
+            return true;
+        m_prompter.error(formatPackText(m_pack.text(945), folderFailureText(library)));
+        return false;
+    });
+    if (!opened)
+        return false;
+    openedFolder(path);
+    return true;
+}
+
+bool TManage_DataLib::OpenDownloadedSlot(const QString &slot, LibraryFolder &folder)
+{
+    Image image;
+    if (!readImage(folder.stageFolder(), Mode::Slot, image, slotFolder(slot)))
+        return false;
+    const bool opened = loadImage(image, [&] {
+        if (folder.commit(LibraryArchive::librarySetNames()))
+            return true;
+        m_prompter.error(formatPackText(m_pack.text(945), folderFailureText(folder)));
+        return false;
+    });
+    if (!opened)
+        return false;
+    openedSlot(slot);
     return true;
 }
 
 bool TManage_DataLib::open(const QString &folder, Mode mode)
 {
-    // Everything is kept until the whole library has loaded: a failing file puts every table back.
-    std::vector<std::pair<LibraryTable *, std::unique_ptr<LibraryTable::Snapshot>>> before;
+    Image image;
+    {
+        // Read under the folder's lock: a save running in another program is never read half done,
+        // and a replace a kill interrupted is finished first.
+        LibraryFolder library(folder);
+        if (!library.lock()) {
+            m_prompter.error(folderFailureText(library));
+            return false;
+        }
+        if (!readImage(folder, mode, image))
+            return false;
+    }
+    return loadImage(image);
+}
+
+bool TManage_DataLib::readImage(const QString &folder, Mode mode, Image &image, const QString &shownFolder)
+{
+    for (int index = 0; index < LibraryFileSet::Count; ++index) {
+        const LibraryFileSet::Entry &entry = LibraryFileSet::entry(index);
+        const QString name = QLatin1String(entry.readAs);
+        if (!existsCaseBlind(folder, name)) {
+            if (entry.required && mode == Mode::Folder && m_tables.byFileName(QLatin1String(entry.writtenAs))) {
+                m_prompter.error(m_pack.text(entry.missingText));
+                return false;
+            }
+            continue;
+        }
+        Image::File &file = image.files[index];
+        const QString path = findCaseBlind(folder, name);
+        // Messages name the file where it will stand, not the stage it is read from.
+        file.path = shownFolder.isEmpty() ? path : shownFolder + QFileInfo(path).fileName();
+        std::string bytes;
+        std::string why;
+        fileio::ReadFailure failure = fileio::ReadFailure::None;
+        if (!fileio::readRegularFile(QFile::encodeName(path).toStdString(), fileio::kMaxLibraryFileBytes, &bytes,
+                                     &failure, &why)) {
+            const QString shown = QDir::toNativeSeparators(file.path);
+            switch (failure) {
+            case fileio::ReadFailure::Link:
+                m_prompter.error(formatPackText(m_pack.text(FileIsLink), shown));
+                break;
+            case fileio::ReadFailure::NotRegular:
+                m_prompter.error(formatPackText(m_pack.text(FileNotRegular), shown));
+                break;
+            case fileio::ReadFailure::TooLarge:
+                m_prompter.error(formatPackText(m_pack.text(FileTooLarge), shown));
+                break;
+            default:
+                m_prompter.error(formatPackText(m_pack.text(CannotRead), shown) + QStringLiteral(" ")
+                                 + QString::fromLocal8Bit(why.c_str()));
+                break;
+            }
+            return false;
+        }
+        file.present = true;
+        file.bytes = QByteArray(bytes.data(), qsizetype(bytes.size()));
+    }
+    return true;
+}
+
+bool TManage_DataLib::loadImage(const Image &image, const std::function<bool()> &beforeCommit)
+{
+    // Everything is kept until the whole library has loaded (and beforeCommit agreed): a failing
+    // file puts every table back, its unsaved mark included.
+    struct Before {
+        LibraryTable *table;
+        std::unique_ptr<LibraryTable::Snapshot> snapshot;
+        bool modified;
+    };
+    std::vector<Before> before;
     for (LibraryTable *table : m_tables.tables())
-        before.emplace_back(table, table->snapshot());
+        before.push_back({table, table->snapshot(), table->isModified()});
     auto rollBack = [&before] {
-        for (auto &[table, snapshot] : before)
-            table->restore(*snapshot);
+        for (Before &b : before) {
+            b.table->restore(*b.snapshot);
+            b.table->setModified(b.modified);
+        }
+        return false;
     };
 
     for (int index = 0; index < LibraryFileSet::Count; ++index) {
@@ -107,35 +273,24 @@ bool TManage_DataLib::open(const QString &folder, Mode mode)
         LibraryTable *table = m_tables.byFileName(QLatin1String(entry.writtenAs));
         if (!table)
             continue;
-        const QString name = QLatin1String(entry.readAs);
-        if (!existsCaseBlind(folder, name)) {
-            if (!entry.required) {
+        const Image::File &file = image.files[index];
+        if (!file.present) {
+            // A slot that lacks a required file leaves its table as it was.
+            if (!entry.required)
                 table->reset();
-                continue;
-            }
-            if (mode == Mode::Slot)
-                continue; // a slot that lacks it leaves the table as it was
-            m_prompter.error(m_pack.text(entry.missingText));
-            rollBack();
-            return false;
+            continue;
         }
         if (index == 4)
             table->reset(); // the prefix codes start empty whatever the file holds
-        const QString path = findCaseBlind(folder, name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_prompter.error(formatPackText(m_pack.text(436), QDir::toNativeSeparators(path)) + QStringLiteral(": ")
-                             + file.errorString());
-            rollBack();
-            return false;
-        }
-        if (!table->load(file, path)) {
-            rollBack();
-            return false;
-        }
+        QByteArray bytes = file.bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (!table->load(buffer, file.path))
+            return rollBack();
     }
+    if (beforeCommit && !beforeCommit())
+        return rollBack();
     m_tables.setModified(false);
-    Q_EMIT libraryOpened();
     return true;
 }
 
@@ -143,6 +298,11 @@ bool TManage_DataLib::write(const QString &folder, bool slotNames, QString *erro
 {
     // Every file is made in memory first: a table that cannot be written as it stands stops the
     // save before any file of the folder is touched.
+    auto failWith = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     struct Pending {
         QString name;
         QByteArray bytes;
@@ -157,42 +317,22 @@ bool TManage_DataLib::write(const QString &folder, bool slotNames, QString *erro
         buffer.open(QIODevice::WriteOnly);
         QString why;
         const QString name = QLatin1String(slotNames ? entry.slotWrittenAs : entry.writtenAs);
-        if (!table->save(buffer, &why)) {
-            if (error)
-                *error = name + QStringLiteral(": ") + why;
-            return false;
-        }
+        if (!table->save(buffer, &why))
+            return failWith(name + QStringLiteral(": ") + why);
         files.push_back({name, buffer.data()});
     }
-    if (!QDir(folder).exists()) {
-        if (error)
-            *error = QDir::toNativeSeparators(folder) + QStringLiteral(": ") + QStringLiteral("No such folder");
-        return false;
-    }
-    for (const Pending &file : files) {
-        const QString path = folder + file.name;
-        QString why;
-        const bool ok = saveAtomically(
-            path,
-            [&file](QIODevice &device, QString *e) {
-                if (device.write(file.bytes) == file.bytes.size())
-                    return true;
-                *e = device.errorString();
-                return false;
-            },
-            &why);
-        if (!ok) {
-            if (error)
-                *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + why;
-            return false;
-        }
-        // Names are one file in any letter case: a copy in another case ("sys.cfg" beside
-        // "Sys.cfg") would be opened or sent in place of the one just written.
-        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &entry : entries)
-            if (entry != file.name && entry.compare(file.name, Qt::CaseInsensitive) == 0)
-                QFile::remove(folder + entry);
-    }
+    if (!QFileInfo(folder).isDir())
+        return failWith(QDir::toNativeSeparators(folder) + QStringLiteral(": ")
+                        + QString::fromLocal8Bit(fileio::systemReason(ENOENT).c_str()));
+    // The folder is replaced as a whole: a full disk or a kill leaves the old library or the new.
+    LibraryFolder library(folder);
+    if (!library.lock() || !library.beginStage())
+        return failWith(folderFailureText(library));
+    for (const Pending &file : files)
+        if (!library.stageFile(file.name, file.bytes))
+            return failWith(folderFailureText(library));
+    if (!library.commit(LibraryArchive::librarySetNames()))
+        return failWith(folderFailureText(library));
     return true;
 }
 

@@ -3,17 +3,28 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace taroba {
 
+class LibraryArchive;
+class LibraryFolder;
 class LibraryTableList;
 class Prompter;
 class TLanguage_Pack;
 
 // The library manager: opens a library from a folder into the tables and saves the tables into a
-// folder, with the file set's names and missing-file rules. An open is all or nothing: when a
-// required file is missing or a file stops loading, every table is put back as it was and the open
-// library stays the one that was open. A save writes every file atomically, and writes nothing when
-// a table cannot be written as it stands.
+// folder, with the file set's names and missing-file rules.
+//
+// An open is all or nothing: every file is read first (regular files of at most 16 MiB, never
+// through a link), then the tables load from memory; when a required file is missing, a file cannot
+// be read or a table stops loading, every table is put back as it was, the unsaved mark included,
+// and the open library stays the one that was open. openSlot, openFolder and the title change only
+// with a successful open.
+//
+// A save makes every file in memory first (a table that cannot be written as it stands stops it
+// before anything is touched), then replaces the library folder as a whole under its lock (see
+// LibraryFolder): a full disk or a kill leaves the old library or the new one, never a mix.
 class TManage_DataLib : public QObject
 {
     Q_OBJECT
@@ -49,6 +60,15 @@ public:
     // Writes the open tables into folder; refuses when no library is open. Messages as the user sees them.
     bool SaveFolderLibrary(const QString &folder);
 
+    // Import: the archive is unpacked beside folder and opened from there; only when the open has
+    // succeeded does it replace the library in folder (made when missing). A failure leaves folder
+    // and the open library as they were. Messages as the user sees them.
+    bool ImportLibrary(LibraryArchive &archive, const QString &archivePath, const QString &folder);
+    // The end of a download: the files fetched into the stage of the slot's folder are opened, and
+    // only when that succeeded replace the slot folder's library; then the slot is the open library.
+    // A failure leaves the slot folder and the open library as they were.
+    bool OpenDownloadedSlot(const QString &slot, LibraryFolder &slotFolder);
+
     // Whether a table changed since the last open or save.
     bool isModified() const;
     void markModified();
@@ -60,9 +80,20 @@ Q_SIGNALS:
 
 private:
     enum class Mode { Folder, Slot };
+    struct Image;
     bool open(const QString &folder, Mode mode);
+    // Reads every file of the library in folder; messages name the files under shownFolder when
+    // given (a stage is read in place of the folder it will become).
+    bool readImage(const QString &folder, Mode mode, Image &image, const QString &shownFolder = {});
+    // Loads the tables from the image; beforeCommit, when given, has the last word before the new
+    // contents stay. On failure every table is as it was.
+    bool loadImage(const Image &image, const std::function<bool()> &beforeCommit = {});
     bool write(const QString &folder, bool slotNames, QString *error);
+    QString folderFailureText(const LibraryFolder &folder) const;
     void setTitle(const QString &title);
+    // The commit of a successful open: the fields, the title, the pages.
+    void openedFolder(const QString &path);
+    void openedSlot(const QString &slot);
 
     QString m_programFolder;
     LibraryTableList &m_tables;

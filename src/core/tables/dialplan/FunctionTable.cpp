@@ -146,4 +146,28 @@ bool FunctionTable::ValidateAccessCode(int row, const QString &text)
     return true;
 }
 
+namespace {
+struct FunctionSnapshot : LibraryTable::Snapshot {
+    QList<QStringList> image;
+};
+} // namespace
+
+std::unique_ptr<LibraryTable::Snapshot> FunctionTable::snapshot()
+{
+    const std::unique_ptr<Snapshot> rows = LibraryTable::snapshot();
+    auto s = std::make_unique<FunctionSnapshot>();
+    s->rows = rows->rows;
+    s->file = rows->file;
+    s->hasFile = rows->hasFile;
+    s->image = m_image;
+    return s;
+}
+
+void FunctionTable::restore(const Snapshot &snapshot)
+{
+    LibraryTable::restore(snapshot);
+    if (const auto *s = dynamic_cast<const FunctionSnapshot *>(&snapshot))
+        m_image = s->image;
+}
+
 } // namespace taroba

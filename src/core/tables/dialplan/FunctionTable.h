@@ -60,6 +60,9 @@ public:
     void reset() override {}
     bool save(QIODevice &device, QString *error) const override { return SaveFunctionTable(device, error); }
     QList<StringGrid *> grids() override { return {&m_grid}; }
+    // The file image is part of the contents: it is the template of the next save.
+    std::unique_ptr<Snapshot> snapshot() override;
+    void restore(const Snapshot &snapshot) override;
 
 private:
     const TLanguage_Pack &m_pack;
