@@ -2,6 +2,25 @@
 
 namespace taroba::cli {
 
+namespace {
+
+// A name from a file or an archive may carry control characters; on a terminal they would move the
+// cursor or change colours. They are shown as \xNN.
+QString escapeControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 StreamPrompter::StreamPrompter(QTextStream &err)
     : m_err(err)
 {
@@ -31,6 +50,7 @@ int StreamPrompter::ask(Icon icon, int buttons, const QString &text, const QStri
         ++m_errors;
     QString body = text.trimmed();
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    body = escapeControls(body);
     body.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
     m_err << "taroba: " << iconWord(icon) << ": " << body << Qt::endl;
 

@@ -302,7 +302,8 @@ void TestLibraryCommands::importFailures_data()
 
     QTest::newRow("not an archive") << "junk.tzip" << 951 << false;
     QTest::newRow("no such archive") << "none.tzip" << 951 << false;
-    QTest::newRow("archive without sys.cfg") << "nosys.tzip" << 581 << true;
+    // It unpacks but does not open: the folder's library stays, whole.
+    QTest::newRow("archive without sys.cfg") << "nosys.tzip" << 581 << false;
 }
 
 void TestLibraryCommands::importFailures()
@@ -325,7 +326,7 @@ void TestLibraryCommands::importFailures()
     QCOMPARE(runTaroba({QStringLiteral("import"), path(archive), target}, &out, &err), 1);
     QVERIFY2(err.contains(QStringLiteral("taroba: error: ") + packText(1, text)), qPrintable(err));
     QVERIFY2(out.isEmpty(), qPrintable(out));
-    // An archive that cannot be read changes nothing; one that unpacks leaves what it held.
+    // An archive that does not open as a library changes nothing.
     QCOMPARE(QFileInfo::exists(target + QStringLiteral("/sys.cfg")), !unpacked);
     QCOMPARE(readAll(target + QStringLiteral("/TP.csv")), readAll(kSamples + QStringLiteral("TP.csv")));
 }

@@ -1,5 +1,6 @@
-// A save killed at any moment leaves every file of the library whole: either as it was before the
-// save or as the save writes it, never cut short. taroba resave is killed at random points of its run.
+// A save killed at any moment leaves the whole old library or the whole new one, never a mix and
+// never a file cut short, once the next use of the folder has finished or dropped what the kill
+// interrupted. taroba resave is killed at random points of its run.
 
 #include "core/base/TextCodec.h"
 
@@ -30,7 +31,7 @@ using Files = std::map<QString, QByteArray>; // name as found in the folder -> b
 Files filesOf(const QString &folder)
 {
     Files files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         files[name] = readAll(folder + QLatin1Char('/') + name);
     return files;
 }
@@ -141,8 +142,7 @@ void TestResaveInterrupted::killedSaveLeavesWholeFiles()
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u, a run takes %lld us", seed, runNs / 1000);
     QRandomGenerator random(seed);
-    int mixed = 0;
-    int passing = 0;
+    int replaced = 0;
     for (int i = 0; i < kKills; ++i) {
         const QString target = path(QStringLiteral("out%1").arg(i));
         for (const auto &[name, bytes] : older)
@@ -156,41 +156,36 @@ void TestResaveInterrupted::killedSaveLeavesWholeFiles()
         process->kill();
         QVERIFY(process->waitForFinished(20000));
 
+        // The next use of the folder finishes a replace the kill cut short, or drops it.
+        QProcess check;
+        check.start(kProgram + QStringLiteral("/taroba"), {QStringLiteral("--home"), kProgram, QStringLiteral("check"), target});
+        QVERIFY(check.waitForFinished(20000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+
+        // Then the folder holds the whole old library or the whole new one, and nothing else.
         const Files found = filesOf(target);
         int fromNew = 0;
         int fromOld = 0;
         for (const auto &[name, bytes] : found) {
-            const auto old = older.find(name);
+            const QByteArray *old = findCaseBlind(older, name);
             const QByteArray *written = findCaseBlind(newer, name);
-            if (old != older.end() && bytes == old->second) {
+            if (old && bytes == *old)
                 ++fromOld;
-                continue;
-            }
-            if (written && bytes == *written) {
+            else if (written && bytes == *written)
                 ++fromNew;
-                continue;
-            }
-            // A replacement the kill caught between its two steps: a whole new file under a
-            // passing name beside the library file, which opens read past.
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            const QByteArray *whole = dot > 0 ? findCaseBlind(newer, name.left(dot)) : nullptr;
-            if (!written && whole && bytes == *whole) {
-                ++passing;
-                continue;
-            }
-            QFAIL(qPrintable(QStringLiteral("kill %1 after %2 us: %3 is neither the old nor the new file (%4 bytes)")
-                                 .arg(i)
-                                 .arg(delayUs)
-                                 .arg(name)
-                                 .arg(bytes.size())));
+            else
+                QFAIL(qPrintable(QStringLiteral("kill %1 after %2 us: %3 is neither the old nor the new file (%4 bytes)")
+                                     .arg(i)
+                                     .arg(delayUs)
+                                     .arg(name)
+                                     .arg(bytes.size())));
         }
-        // No file of the library went missing.
-        for (const auto &[name, bytes] : newer)
-            QVERIFY2(findCaseBlind(found, name), qPrintable(name + QLatin1String(" missing")));
-        if (fromNew > 0 && fromOld > 0)
-            ++mixed;
+        QCOMPARE(found.size(), newer.size());
+        QVERIFY2(fromNew == 0 || fromOld == 0, qPrintable(QStringLiteral("kill %1: a mix of both libraries").arg(i)));
+        if (fromNew > 0 && delayUs < runNs / 1000)
+            ++replaced;
     }
-    qInfo("%d of %d kills fell inside the save; %d replacement files left beside", mixed, kKills, passing);
+    qInfo("%d of %d killed saves had replaced the library", replaced, kKills);
 }
 
 QTEST_GUILESS_MAIN(TestResaveInterrupted)

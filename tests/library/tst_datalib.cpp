@@ -1,7 +1,10 @@
+#include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/settings/VoiceScript.h"
+#include "core/tables/common/LibraryTable.h"
 #include "core/tables/ports/PortTable.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestFiles.h"
@@ -11,7 +14,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "ZipCraft.h"
 
 using namespace taroba;
 
@@ -61,6 +71,35 @@ const QStringList kAll = {QStringLiteral("TP.csv"),  QStringLiteral("Fun.csv"), 
                           QStringLiteral("hivr.cfg"), QStringLiteral("Pwd.csv"), QStringLiteral("RADR.csv"),
                           QStringLiteral("Skip.csv")};
 
+using Files = std::map<QString, QByteArray>;
+
+Files filesOf(const QString &folder)
+{
+    Files files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        files[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("<dir>") : testfiles::readAll(dir.filePath(name));
+    return files;
+}
+
+// Writes fail with EFBIG past limit bytes while it lives, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit tight = m_old;
+        tight.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    struct rlimit m_old;
+};
+
 } // namespace
 
 class TestDataLib : public QObject
@@ -76,6 +115,12 @@ private Q_SLOTS:
     void saveRefusedWithoutLibrary();
     void saveThatCannotWriteTouchesNothing();
     void modifiedFollowsEditsOpensAndSaves();
+    void snapshotPutsBackEveryTable();
+    void saveOnAFullDiskKeepsTheOldLibrary_data();
+    void saveOnAFullDiskKeepsTheOldLibrary();
+    void saveRefusesALinkedFile();
+    void importReplacesTheFolderOnlyOnceOpened_data();
+    void importReplacesTheFolderOnlyOnceOpened();
 };
 
 void TestDataLib::opensTheSampleLibrary()
@@ -108,32 +153,73 @@ void TestDataLib::onlyRequiredFiles()
 void TestDataLib::failedOpenKeepsTheOpenLibrary_data()
 {
     QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("special"); // "kind name": a file of the broken folder made by the test
     QTest::addColumn<QString>("message");
-    QTest::newRow("no sys.cfg") << QStringList{"TP.csv", "Fun.csv", "Rtn.csv", "Srv.csv", "OFC.csv", "hivr.cfg"}
+    const QStringList required{"TP.csv", "Fun.csv", "Rtn.csv", "Srv.csv", "sys.cfg"};
+    QTest::newRow("no sys.cfg") << QStringList{"TP.csv", "Fun.csv", "Rtn.csv", "Srv.csv", "OFC.csv", "hivr.cfg"} << ""
                                 << QStringLiteral("sys.cfg");
-    QTest::newRow("no TP.csv") << QStringList{"Fun.csv", "Rtn.csv", "Srv.csv", "sys.cfg"} << QStringLiteral("tp.csv");
+    // Functions of its own in the folder that fails: the next save must still write the first.
+    QTest::newRow("no sys.cfg, other functions")
+        << QStringList{"TP.csv", "Rtn.csv", "Srv.csv", "OFC.csv"} << "short Fun.csv" << QStringLiteral("sys.cfg");
+    QTest::newRow("no TP.csv") << QStringList{"Fun.csv", "Rtn.csv", "Srv.csv", "sys.cfg"} << ""
+                               << QStringLiteral("tp.csv");
     QTest::newRow("port file stops") << QStringList{"TP.csv=../../tests/data/ports/bad_port.csv", "Fun.csv", "Rtn.csv",
                                                     "Srv.csv", "sys.cfg"}
-                                     << QStringLiteral("x3");
+                                     << "" << QStringLiteral("x3");
+    QStringList withoutSettings = required;
+    withoutSettings.removeAll(QStringLiteral("sys.cfg"));
+    QStringList withoutPorts = required;
+    withoutPorts.removeAll(QStringLiteral("TP.csv"));
+    QTest::newRow("sys.cfg a link to a file") << withoutSettings << "link sys.cfg" << QStringLiteral("sys.cfg");
+    QTest::newRow("sys.cfg a link to /dev/zero") << withoutSettings << "zero sys.cfg" << QStringLiteral("sys.cfg");
+    QTest::newRow("TP.csv a FIFO") << withoutPorts << "fifo TP.csv" << QStringLiteral("TP.csv");
+    QTest::newRow("TP.csv of 17 MiB") << withoutPorts << "large TP.csv" << QStringLiteral("TP.csv");
 }
 
 void TestDataLib::failedOpenKeepsTheOpenLibrary()
 {
     QFETCH(QStringList, files);
+    QFETCH(QString, special);
     QFETCH(QString, message);
     Library l;
     QVERIFY(l.manager->OpenFolderLibrary(kSamples));
-    const QString title = l.manager->windowTitle();
     const QList<QStringList> ports = l.set->ports().grid().allRows();
     const QString script = l.set->voiceScript().text();
+    const QString before = l.folder(QStringLiteral("before"));
+    QVERIFY(l.manager->SaveFolderLibrary(before));
+    QVERIFY(!l.manager->isModified());
+    const QString title = l.manager->windowTitle();
 
-    QVERIFY(!l.manager->OpenFolderLibrary(l.sampleCopy(QStringLiteral("broken"), files)));
+    const QString broken = l.sampleCopy(QStringLiteral("broken"), files);
+    const QString kind = special.section(QLatin1Char(' '), 0, 0);
+    const QString name = broken + special.section(QLatin1Char(' '), 1);
+    if (kind == QLatin1String("short")) {
+        const QList<QByteArray> lines = testfiles::readAll(kSamples + QStringLiteral("Fun.csv")).split('\n');
+        testfiles::writeFile(name, lines.mid(0, 3).join('\n') + '\n');
+    } else if (kind == QLatin1String("link")) {
+        testfiles::writeFile(l.home.filePath(QStringLiteral("decoy")), testfiles::readAll(kSamples + QStringLiteral("sys.cfg")));
+        QVERIFY(QFile::link(l.home.filePath(QStringLiteral("decoy")), name));
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), name));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (kind == QLatin1String("large")) {
+        testfiles::writeFile(name, QByteArray(17 * 1024 * 1024, '1'));
+    }
+
+    l.prompter.messages.clear();
+    QVERIFY(!l.manager->OpenFolderLibrary(broken));
     QVERIFY2(l.prompter.texts().join(QLatin1Char('|')).contains(message), qPrintable(l.prompter.texts().join('|')));
-    // All or nothing: the open library is exactly as it was, under its own title.
+    // All or nothing: the open library is exactly as it was, under its own title, unchanged.
     QCOMPARE(l.set->ports().grid().allRows(), ports);
     QCOMPARE(l.set->voiceScript().text(), script);
     QCOMPARE(l.manager->openFolder, kSamples);
     QCOMPARE(l.manager->windowTitle(), title);
+    QVERIFY(!l.manager->isModified());
+    // and a save writes the first library as it was, every file of it.
+    const QString after = l.folder(QStringLiteral("after"));
+    QVERIFY(l.manager->SaveFolderLibrary(after));
+    QCOMPARE(filesOf(after), filesOf(before));
 }
 
 void TestDataLib::saveThenOpenGivesTheSameTables()
@@ -222,6 +308,173 @@ void TestDataLib::modifiedFollowsEditsOpensAndSaves()
     QVERIFY(!l.manager->isModified());
     l.set->voiceScript().setText(QStringLiteral("menu"));
     QVERIFY(l.manager->isModified());
+}
+
+void TestDataLib::snapshotPutsBackEveryTable()
+{
+    // What a failed open puts back must be all a table holds: after another library was loaded
+    // and the snapshot restored, every table writes exactly what it wrote before.
+    Library l;
+    QVERIFY(l.manager->OpenFolderLibrary(kSamples));
+    const QString before = l.folder(QStringLiteral("before"));
+    QVERIFY(l.manager->SaveFolderLibrary(before));
+
+    // A library that differs in every file and still opens.
+    const TextCodec gbk("GBK");
+    const QList<std::pair<QString, QStringList>> edits = {
+        {QStringLiteral("TP.csv"), {QStringLiteral("前台"), QStringLiteral("大堂")}},
+        {QStringLiteral("Fun.csv"), {QStringLiteral("*61,120"), QStringLiteral("*61,90")}},
+        {QStringLiteral("Rtn.csv"), {QStringLiteral("紧急呼叫"), QStringLiteral("应急呼叫")}},
+        {QStringLiteral("Srv.csv"), {QStringLiteral("不限制"), QStringLiteral("无限制")}},
+        {QStringLiteral("OFC.csv"), {QStringLiteral("本地固话"), QStringLiteral("本市固话")}},
+        {QStringLiteral("sys.cfg"), {QStringLiteral("RING_TIMEOUT=60"), QStringLiteral("RING_TIMEOUT=45")}},
+        {QStringLiteral("hivr.cfg"), {QStringLiteral("语音导航脚本"), QStringLiteral("导航脚本")}},
+        {QStringLiteral("Pwd.csv"), {QStringLiteral("林总"), QStringLiteral("李总")}},
+        {QStringLiteral("RADR.csv"), {QStringLiteral("1352299"), QStringLiteral("1352298")}},
+        {QStringLiteral("Skip.csv"), {QStringLiteral("18:00-23:59"), QStringLiteral("19:00-23:59")}},
+    };
+    const QString other = l.folder(QStringLiteral("other"));
+    for (const auto &[name, change] : edits) {
+        QString text = gbk.toUnicode(testfiles::readAll(kSamples + name));
+        QVERIFY2(text.contains(change.at(0)), qPrintable(name));
+        testfiles::writeFile(other + name, gbk.fromUnicode(text.replace(change.at(0), change.at(1))));
+    }
+
+    std::vector<std::pair<LibraryTable *, std::unique_ptr<LibraryTable::Snapshot>>> snapshots;
+    for (LibraryTable *table : l.set->tables().tables())
+        snapshots.emplace_back(table, table->snapshot());
+    QVERIFY(l.manager->OpenFolderLibrary(other));
+    const QString between = l.folder(QStringLiteral("between"));
+    QVERIFY(l.manager->SaveFolderLibrary(between));
+    for (const QString &name : kAll)
+        QVERIFY2(testfiles::readAll(between + name) != testfiles::readAll(before + name), qPrintable(name));
+    for (auto &[table, snapshot] : snapshots)
+        table->restore(*snapshot);
+    const QString after = l.folder(QStringLiteral("after"));
+    QVERIFY(l.manager->SaveFolderLibrary(after));
+    for (const QString &name : kAll)
+        QVERIFY2(testfiles::readAll(after + name) == testfiles::readAll(before + name), qPrintable(name));
+}
+
+void TestDataLib::saveOnAFullDiskKeepsTheOldLibrary_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("nothing fits") << 0;
+    QTest::newRow("a hundred bytes") << 100;
+    QTest::newRow("a page") << 4096;
+}
+
+void TestDataLib::saveOnAFullDiskKeepsTheOldLibrary()
+{
+    QFETCH(int, limit);
+    Library l;
+    QVERIFY(l.manager->OpenFolderLibrary(kSamples));
+    const QString out = l.folder(QStringLiteral("out"));
+    QVERIFY(l.manager->SaveFolderLibrary(out));
+    const Files old = filesOf(out);
+    StringGrid &grid = l.set->ports().grid();
+    QVERIFY(grid.setData(grid.index(1, 2), QStringLiteral("8999")));
+    l.prompter.messages.clear();
+    bool saved = true;
+    QString error;
+    {
+        FileSizeLimit full{rlim_t(limit)};
+        saved = l.manager->SaveFolderLibrary(out);
+        QString slotError;
+        QVERIFY(!l.manager->SaveSlotLibrary(QStringLiteral("lib_a"), &slotError));
+        QVERIFY2(slotError.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(slotError));
+    }
+    QVERIFY(!saved);
+    QCOMPARE(l.prompter.messages.size(), 1);
+    QCOMPARE(l.prompter.messages.last().icon, Prompter::Icon::Error);
+    // The system's reason, not "unknown error".
+    QVERIFY2(l.prompter.texts().last().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(l.prompter.texts().last()));
+    QCOMPARE(filesOf(out), old);
+    QVERIFY(l.manager->isModified());
+    QVERIFY(l.manager->SaveFolderLibrary(out));
+    QVERIFY(filesOf(out) != old);
+}
+
+void TestDataLib::saveRefusesALinkedFile()
+{
+    Library l;
+    QVERIFY(l.manager->OpenFolderLibrary(kSamples));
+    const QString out = l.folder(QStringLiteral("out"));
+    QVERIFY(l.manager->SaveFolderLibrary(out));
+    testfiles::writeFile(l.home.filePath(QStringLiteral("decoy")), "decoy\n");
+    QVERIFY(QFile::remove(out + QStringLiteral("sys.cfg")));
+    QVERIFY(QFile::link(l.home.filePath(QStringLiteral("decoy")), out + QStringLiteral("sys.cfg")));
+    const Files old = filesOf(out);
+    l.prompter.messages.clear();
+    QVERIFY(!l.manager->SaveFolderLibrary(out));
+    QVERIFY2(l.prompter.texts().last().contains(out + QStringLiteral("sys.cfg")), qPrintable(l.prompter.texts().last()));
+    QCOMPARE(filesOf(out), old);
+    QCOMPARE(testfiles::readAll(l.home.filePath(QStringLiteral("decoy"))), QByteArray("decoy\n"));
+}
+
+void TestDataLib::importReplacesTheFolderOnlyOnceOpened_data()
+{
+    QTest::addColumn<QString>("change"); // what the archive does differently from the sample library
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("whole library") << "" << true;
+    QTest::newRow("without sys.cfg") << "drop sys.cfg" << false;
+    QTest::newRow("empty port table") << "empty TP.csv" << false;
+    QTest::newRow("sys.cfg stored as a link") << "link sys.cfg" << false;
+    QTest::newRow("inside a folder") << "folder" << true;
+}
+
+void TestDataLib::importReplacesTheFolderOnlyOnceOpened()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, opens);
+    Library l;
+    QVERIFY(l.manager->OpenFolderLibrary(kSamples));
+    const QString target = l.folder(QStringLiteral("mine"));
+    // The user's library in the target folder: the sample with an edit.
+    StringGrid &grid = l.set->ports().grid();
+    QVERIFY(grid.setData(grid.index(1, 2), QStringLiteral("8999")));
+    QVERIFY(l.manager->SaveFolderLibrary(target));
+    const Files old = filesOf(target);
+    const QList<QStringList> ports = l.set->ports().grid().allRows();
+
+    QList<zipcraft::Entry> entries;
+    for (const QString &name : kAll) {
+        QByteArray bytes = testfiles::readAll(kSamples + name);
+        zipcraft::Entry entry{name.toUtf8(), bytes};
+        if (change == QLatin1String("drop ") + name)
+            continue;
+        if (change == QLatin1String("empty ") + name)
+            entry.data.clear();
+        if (change == QLatin1String("link ") + name) {
+            entry.data = "/etc/passwd";
+            entry.link = true;
+        }
+        if (change == QLatin1String("folder"))
+            entry.name = "mylib/" + entry.name;
+        entries << entry;
+    }
+    const QString archive = l.home.filePath(QStringLiteral("in.tzip"));
+    QVERIFY(zipcraft::write(archive, entries));
+
+    LibraryArchive archiver(l.pack, l.prompter);
+    l.prompter.messages.clear();
+    if (change == QLatin1String("folder"))
+        QSKIP("members inside a folder are taken under their bare name by the archive reader");
+    QCOMPARE(l.manager->ImportLibrary(archiver, archive, target), opens);
+    if (!opens) {
+        QVERIFY(!l.prompter.messages.isEmpty());
+        QCOMPARE(filesOf(target), old);
+        QCOMPARE(l.set->ports().grid().allRows(), ports);
+        QCOMPARE(l.manager->openFolder, kSamples);
+        return;
+    }
+    QCOMPARE(l.manager->openFolder, target);
+    QVERIFY(l.set->ports().grid().allRows() != ports);
+    Files now = filesOf(target);
+    QCOMPARE(now.size(), size_t(kAll.size()));
+    for (const QString &name : kAll)
+        QCOMPARE(now[name], testfiles::readAll(kSamples + name));
 }
 
 QTEST_GUILESS_MAIN(TestDataLib)

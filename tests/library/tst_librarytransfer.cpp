@@ -110,6 +110,7 @@ private Q_SLOTS:
     void uploadRefusals();
     void uploadsWhatWasDownloaded();
     void secondChainRefused();
+    void downloadWhoseOpenFailsOpensNothing();
     void linkFailsMidChain_data();
     void linkFailsMidChain();
     void slotFolderNotWritable();
@@ -214,7 +215,9 @@ void TestLibraryTransfer::downloadWithFilesMissing()
 
     QVERIFY(b.transfer->downloadCommand(slot));
     QCOMPARE(b.chainEnds(), completes);
-    QCOMPARE(b.prompter.texts(), message ? QStringList{b.pack.text(message)} : QStringList());
+    // The slot's warning, with the exchange's code and reason below it.
+    QCOMPARE(b.prompter.texts(), message ? QStringList{b.pack.text(message) + QStringLiteral("\nerrcode:6001;errDesc:文件不存在")}
+                                         : QStringList());
     QCOMPARE(b.progress.statusLine, status);
     QVERIFY(!b.progress.shown);
     QCOMPARE(b.manager->openSlot, completes ? name : QString());
@@ -227,7 +230,34 @@ void TestLibraryTransfer::downloadWithFilesMissing()
     } else {
         QCOMPARE(b.manager->pendingSlot, name); // kept until the next download
         QVERIFY(b.manager->windowTitle().isEmpty());
+        // and the slot folder holds what it held.
+        QCOMPARE(QDir(b.slotFolder(name)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"Hivr.CFG", "PWD.csv", "Skip.csv"}));
+        QCOMPARE(readAll(b.slotFolder(name) + QStringLiteral("Skip.csv")), QByteArray("old"));
     }
+}
+
+void TestLibraryTransfer::downloadWhoseOpenFailsOpensNothing()
+{
+    // Every file arrives, but the port table the exchange holds does not load: nothing is opened,
+    // the slot folder keeps the library it had, and the slot is no library an upload could send.
+    Bench b;
+    writeFile(b.root() + QStringLiteral("/lib_c/TP.csv"), readAll(QStringLiteral(TAROBA_TEST_DATA "/ports/bad_port.csv")));
+    writeFile(b.slotFolder(QStringLiteral("lib_c")) + QStringLiteral("TP.csv"), "the slot's old copy\r\n");
+    QVERIFY(b.login());
+    QVERIFY(b.transfer->downloadCommand(2));
+    QVERIFY(!b.chainEnds());
+    QVERIFY(b.manager->openSlot.isEmpty());
+    QVERIFY(!b.manager->isOpen());
+    QCOMPARE(QDir(b.slotFolder(QStringLiteral("lib_c"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"TP.csv"});
+    QCOMPARE(readAll(b.slotFolder(QStringLiteral("lib_c")) + QStringLiteral("TP.csv")),
+             QByteArray("the slot's old copy\r\n"));
+    b.prompter.messages.clear();
+    QSignalSpy received(&b.sim, &ExchangeSim::frameReceived);
+    QVERIFY(!b.transfer->uploadCommand(2));
+    QCOMPARE(b.prompter.texts(), QStringList{b.pack.text(612)});
+    QCOMPARE(received.count(), 0);
 }
 
 void TestLibraryTransfer::uploadRefusals_data()
@@ -370,19 +400,11 @@ void TestLibraryTransfer::linkFailsMidChain()
     QVERIFY2(text.contains(formatPackText(b.pack.text(980), b.transfer->fileList().at(position))), qPrintable(text));
     QVERIFY(b.manager->openSlot.isEmpty());
     if (!upload) {
-        // No half file under a real name: the port table is the old copy or the whole new one.
-        const QByteArray tp = readAll(b.slotFolder(name) + QStringLiteral("TP.csv"));
-        QVERIFY(tp == "whole old copy\r\n" || tp == readAll(exchangePath(b.root(), name, 0)));
-        // Every other file is one fetched whole before the link failed; no half file lies about.
-        for (const QString &file : QDir(b.slotFolder(name)).entryList(QDir::Files)) {
-            int index = -1;
-            for (int p = 0; p < LibraryTransfer::FileCount; ++p)
-                if (b.transfer->fileList().at(p).section(QLatin1Char('\\'), -1).compare(file, Qt::CaseInsensitive) == 0)
-                    index = p;
-            QVERIFY2(index >= 0 && index < position + (position == 0 ? 1 : 0), qPrintable(file));
-            if (index > 0)
-                QCOMPARE(readAll(b.slotFolder(name) + file), readAll(exchangePath(b.root(), name, index)));
-        }
+        // A download that fails leaves the slot folder exactly as it was: no new file, no half
+        // file, no file gone.
+        QCOMPARE(QDir(b.slotFolder(name)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"TP.csv"});
+        QCOMPARE(readAll(b.slotFolder(name) + QStringLiteral("TP.csv")), QByteArray("whole old copy\r\n"));
         QCOMPARE(b.manager->pendingSlot, name);
     }
     // The chain is over: an event that still comes moves nothing.
