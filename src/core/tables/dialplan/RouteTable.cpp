@@ -376,14 +376,28 @@ bool RouteTable::AddRouteItem()
 
 bool RouteTable::DeleteRouteItem()
 {
+    // Only the item the user sees as current: a row the filter hides (the one last chosen in another
+    // group) is never removed.
     const int row = m_items.currentRow();
-    if (row < 1 || row >= m_items.allRowCount())
+    if (row < 1 || row >= m_items.allRowCount() || m_items.allToDisplayed(row) < 0)
         return false;
+    const int shownAt = m_items.allToDisplayed(row);
     QList<QStringList> rows = m_items.allRows();
     rows.removeAt(row);
     m_items.setAllRows(std::move(rows));
-    m_items.setCurrentCell(std::min(row, m_items.allRowCount() - 1), m_items.currentColumn());
+    // The next item shown takes its place, else the one before; none when the group is empty.
+    int next = m_items.displayedToAll(std::min(shownAt, m_items.displayedRowCount() - 1));
+    if (next < 1)
+        next = 0;
+    m_items.setCurrentCell(next, m_items.currentColumn());
     return true;
+}
+
+void RouteTable::forgetHiddenCurrentItem()
+{
+    const int row = m_items.currentRow();
+    if (row >= 1 && m_items.allToDisplayed(row) < 0)
+        m_items.setCurrentCell(0, m_items.currentColumn());
 }
 
 void RouteTable::ShowAllRouteItems()
@@ -396,6 +410,7 @@ void RouteTable::SelectRouteGroup(int row)
     m_items.clearFilter();
     m_items.setFilter(columnOf(GroupNumberField), m_groups.cell(row, 0));
     m_items.setFilterActive(true);
+    forgetHiddenCurrentItem();
 }
 
 bool RouteTable::RestoreDefaultRoutes()

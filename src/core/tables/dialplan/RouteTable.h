@@ -70,7 +70,8 @@ public:
     bool checkFreeText(const QString &text);
 
     // Commands of the page. Add appends an item to the group of the current group row; Delete
-    // removes the current item row.
+    // removes the current item row when it is shown (nothing when the filter hides it or there is
+    // none). Choosing a group forgets a current item the filter now hides.
     bool AddRouteItem();
     bool DeleteRouteItem();
     void ShowAllRouteItems();
@@ -93,6 +94,7 @@ Q_SIGNALS:
 
 private:
     void titleItemGrid();
+    void forgetHiddenCurrentItem();
     void stop(const QString &path, const QString &value, int line);
 
     const TLanguage_Pack &m_pack;
