@@ -5,6 +5,7 @@
 #include "core/base/Prompter.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/dialplan/DialPlanFile.h"
 #include "core/tables/dialplan/FieldIdFile.h"
 #include "core/tables/grid/CellChecks.h"
 
@@ -419,6 +420,45 @@ bool RouteTable::RestoreDefaultRoutes()
         return false;
     // A successful load tells the service classes the new group names.
     return LoadRouteTable(findCaseBlind(m_iniFolder, QStringLiteral("Rtn_Def.csv")));
+}
+
+QString RouteTable::itemLeftOut(int row) const
+{
+    const int patternColumn = columnOf(PatternField);
+    if (row < 1 || row >= m_items.allRowCount() || patternColumn < 0 || !m_items.cell(row, patternColumn).isEmpty())
+        return {};
+    if ((m_items.cell(row, columnOf(Field5)) + m_items.cell(row, columnOf(Field6))).trimmed().isEmpty())
+        return {};
+    return m_items.cell(0, patternColumn);
+}
+
+QString RouteTable::groupNameLeftOut(int group) const
+{
+    const int patternColumn = columnOf(PatternField);
+    if (group < 1 || group > GroupCount || patternColumn < 0 || m_groups.cell(group, 1).trimmed().isEmpty())
+        return {};
+    // The name travels on the first written line of its group.
+    const int groupColumn = columnOf(GroupNumberField);
+    for (int r = 1; r < m_items.allRowCount(); ++r)
+        if (!m_items.cell(r, patternColumn).isEmpty() && groupOf(m_items.cell(r, groupColumn)) == group)
+            return {};
+    return m_items.cell(0, patternColumn);
+}
+
+QStringList RouteTable::rowsDroppedAtSave() const
+{
+    QStringList rows;
+    for (int g = 1; g <= GroupCount; ++g)
+        if (const QString missing = groupNameLeftOut(g); !missing.isEmpty())
+            rows << DialPlanFile::droppedRowLine(m_pack, fileName(),
+                                                 QStringLiteral("%1 \"%2\"").arg(g).arg(m_groups.cell(g, 1)), missing);
+    const int groupColumn = columnOf(GroupNumberField);
+    for (int r = 1; r < m_items.allRowCount(); ++r)
+        if (const QString missing = itemLeftOut(r); !missing.isEmpty())
+            rows << DialPlanFile::droppedRowLine(
+                m_pack, fileName(), m_items.cell(0, groupColumn) + QLatin1Char(' ') + m_items.cell(r, groupColumn),
+                missing);
+    return rows;
 }
 
 } // namespace taroba

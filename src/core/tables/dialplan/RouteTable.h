@@ -79,6 +79,14 @@ public:
     // Asks, then loads "ini/Rtn_Def.csv". False when refused or the load failed.
     bool RestoreDefaultRoutes();
 
+    // What keeps an item row out of the file although route fields were typed into it: the title of
+    // the number pattern, which is empty. Empty when the item is written or holds nothing.
+    QString itemLeftOut(int row) const;
+    // What keeps the name of group g (1 to 64) out of the file: the title of the number pattern, since
+    // no item of the group has one. Empty when the name is written or there is none.
+    QString groupNameLeftOut(int group) const;
+    QStringList rowsDroppedAtSave() const override;
+
     // As one table of a library.
     QString fileName() const override { return QStringLiteral("Rtn.csv"); }
     bool setUp() override { return InitRouteColumns(); }
