@@ -32,6 +32,8 @@ private Q_SLOTS:
     void validateAccessCode_data();
     void validateAccessCode();
     void valueColumnRefusesWhatTheFileCannotGiveBack();
+    void bytesTheCodePageLacksAreKept_data();
+    void bytesTheCodePageLacksAreKept();
 
 private:
     QString cell(int row, int column) const { return table->grid().cell(row, column); }
@@ -189,6 +191,56 @@ void TestFunctionTable::valueColumnRefusesWhatTheFileCannotGiveBack()
     QCOMPARE(cell(1, 2), QStringLiteral("a,\"b\""));
     QVERIFY(loadBytes(*table, saveBytes(*table)));
     QCOMPARE(cell(1, 2), QStringLiteral("a,\"b\""));
+}
+
+void TestFunctionTable::bytesTheCodePageLacksAreKept_data()
+{
+    // 0xFF starts no character of the code page; "\xd6\xd0" is one (GBK).
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("edits"); // "row,column,text"
+    QTest::addColumn<QString>("places");    // the cells the load names
+    QTest::addColumn<QByteArray>("saved");  // empty: saved back byte for byte
+    QTest::newRow("header") << QByteArray("F\x81\x30,C,V\r\nk,*1,v\r\n") << QStringList{"1,1,*2"} << "#1 (Feature)"
+                            << QByteArray("F\x81\x30,C,V\r\nk,*2,v\r\n");
+    QTest::newRow("function key, others edited")
+        << QByteArray("h,h,h\r\nk\x81\x30\xd6\xd0,*1,v\r\nm,#2,w\r\n") << QStringList{"1,1,*3", "1,2,x", "2,2,y"}
+        << "#2 (Feature)" << QByteArray("h,h,h\r\nk\x81\x30\xd6\xd0,*3,x\r\nm,#2,y\r\n");
+    QTest::newRow("quoted key with a comma") << QByteArray("h,h,h\r\n\"a,\x81\x30\",*1,v\r\n") << QStringList()
+                                             << "#2 (Feature)" << QByteArray();
+    QTest::newRow("value kept until edited")
+        << QByteArray("h,h,h\r\nk,*1,v\x81\x30\r\nm,#2,w\x81\x30\r\n") << QStringList{"2,2,new"}
+        << "k (Parameter), m (Parameter)" << QByteArray("h,h,h\r\nk,*1,v\x81\x30\r\nm,#2,new\r\n");
+    QTest::newRow("nothing undecodable") << QByteArray("h,h,h\r\nk,*1,v\r\n") << QStringList() << "" << QByteArray();
+}
+
+void TestFunctionTable::bytesTheCodePageLacksAreKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, edits);
+    QFETCH(QString, places);
+    QFETCH(QByteArray, saved);
+    QVERIFY(loadBytes(*table, file, QStringLiteral("lib/Fun.csv")));
+    // Said at the open, where the cells are named; not first at a save.
+    if (places.isEmpty()) {
+        QCOMPARE(f->prompter.texts(), QStringList());
+    } else {
+        QCOMPARE(f->prompter.messages.size(), 1);
+        QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Warning);
+        QVERIFY2(f->prompter.messages.first().text.endsWith(QStringLiteral(": ") + places),
+                 qPrintable(f->prompter.messages.first().text));
+        QVERIFY(f->prompter.messages.first().text.contains(QStringLiteral("lib/Fun.csv")));
+    }
+    for (const QString &e : edits) {
+        const QStringList part = e.split(QLatin1Char(','));
+        QVERIFY2(edit(part.at(0).toInt(), part.at(1).toInt(), part.at(2)), qPrintable(e));
+    }
+    QString error;
+    const QByteArray written = saveBytes(*table, &error);
+    QVERIFY2(!written.isEmpty(), qPrintable(error));
+    QCOMPARE(written, saved.isEmpty() ? file : saved);
+    // Saved again after a reload: still the same bytes.
+    QVERIFY(loadBytes(*table, written));
+    QCOMPARE(saveBytes(*table), written);
 }
 
 QTEST_GUILESS_MAIN(TestFunctionTable)

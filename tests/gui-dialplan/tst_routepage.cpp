@@ -13,6 +13,8 @@ class TestRoutePage : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void editsThroughTheGridsAndButtons();
+    void deleteActsOnTheItemShownAsCurrent_data();
+    void deleteActsOnTheItemShownAsCurrent();
 };
 
 void TestRoutePage::editsThroughTheGridsAndButtons()
@@ -50,6 +52,45 @@ void TestRoutePage::editsThroughTheGridsAndButtons()
     QCOMPARE(f.routes->itemGrid().displayedRowCount(), 4);
     page.findChild<QToolButton *>(QStringLiteral("TeSpeedButton4"))->click();
     QCOMPARE(f.routes->itemGrid().allRowCount(), 3);
+}
+
+void TestRoutePage::deleteActsOnTheItemShownAsCurrent_data()
+{
+    QTest::addColumn<int>("group");      // group chosen after the item of group 1 was made current
+    QTest::addColumn<QStringList>("left"); // patterns left after Delete, in row order
+    QTest::newRow("another group with items: its item is not current") << 2 << QStringList{"0755", "0756", "12"};
+    QTest::newRow("a group without items") << 3 << QStringList{"0755", "0756", "12"};
+    QTest::newRow("the same group") << 1 << QStringList{"0755", "12"};
+}
+
+void TestRoutePage::deleteActsOnTheItemShownAsCurrent()
+{
+    QFETCH(int, group);
+    QFETCH(QStringList, left);
+    DialPlanFixture f;
+    QVERIFY(f.setUp);
+    RoutePage page(*f.routes);
+    page.resize(900, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(f.loadRoutes("n_001,g_002,m_003,p_004,t_005,r_006\r\n1,1,Local,0755,1,a\r\n2,1,,0756,1,a\r\n"
+                         "3,2,Mobile,12,1,b\r\n"));
+    TableGridView *items = page.itemGrid();
+    const int pattern = f.routes->columnOf(RouteTable::PatternField);
+    page.groupGrid()->setCurrentCell(1, 1);
+    items->setCurrentCell(2, pattern); // the second item of group 1, as a click makes it current
+    QCOMPARE(f.routes->itemGrid().currentRow(), 2);
+
+    page.groupGrid()->setCurrentCell(group, 1);
+    page.findChild<QToolButton *>(QStringLiteral("TeSpeedButton4"))->click();
+    QStringList patterns;
+    for (int r = 1; r < f.routes->itemGrid().allRowCount(); ++r)
+        patterns << f.route(r, RouteTable::PatternField);
+    QCOMPARE(patterns, left);
+    QCOMPARE(f.prompter.messages.size(), 0);
+    // What stays current is a row the view shows, or none.
+    const int current = f.routes->itemGrid().currentRow();
+    QVERIFY(current == 0 || f.routes->itemGrid().allToDisplayed(current) > 0);
 }
 
 QTEST_MAIN(TestRoutePage)

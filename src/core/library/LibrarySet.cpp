@@ -43,8 +43,9 @@ LibrarySet::LibrarySet(const TLanguage_Pack &pack, Prompter &prompter, const Pro
     m_directRouteClasses = std::make_unique<DirectRouteClasses>(pack, prompter);
     m_vpnPrefixes = std::make_unique<VpnPrefixTable>(pack, prompter);
     m_vpnPrefixes->InitVpnPrefixes();
-    bind(*m_directRouteClasses, QLatin1String(DirectRouteClasses::SettingKey));
-    bind(*m_vpnPrefixes, QLatin1String(VpnPrefixTable::SettingKey));
+    // The two grids hold the values of their sys.cfg keys: every save writes what they hold.
+    m_hostSettings->attachList(QLatin1String(DirectRouteClasses::SettingKey), m_directRouteClasses.get());
+    m_hostSettings->attachList(QLatin1String(VpnPrefixTable::SettingKey), m_vpnPrefixes.get());
 
     // The order of the file set.
     m_tables.append(m_ports.get());
@@ -57,27 +58,6 @@ LibrarySet::LibrarySet(const TLanguage_Pack &pack, Prompter &prompter, const Pro
     m_tables.append(m_authPasswords.get());
     m_tables.append(m_wirelessRoutes.get());
     m_tables.append(m_timeSwitch.get());
-}
-
-template <class Grid>
-void LibrarySet::bind(Grid &grid, const QString &key)
-{
-    auto syncing = std::make_shared<bool>(false);
-    HostSettings *settings = m_hostSettings.get();
-    QObject::connect(settings, &HostSettings::valueChanged, &grid, [settings, &grid, key, syncing](const QString &changed) {
-        if (*syncing || changed.compare(key, Qt::CaseInsensitive) != 0)
-            return;
-        *syncing = true;
-        grid.setFromSettingText(settings->value(key));
-        *syncing = false;
-    });
-    QObject::connect(&grid.grid(), &QAbstractItemModel::dataChanged, settings, [settings, &grid, key, syncing] {
-        if (*syncing || !grid.settingProblem().isEmpty())
-            return;
-        *syncing = true;
-        settings->setValue(key, grid.settingText());
-        *syncing = false;
-    });
 }
 
 LibrarySet::~LibrarySet() = default;

@@ -39,7 +39,7 @@ public:
     ServiceClassTable &serviceClasses() { return *m_serviceClasses; }
     PrefixCodeTable &prefixCodes() { return *m_prefixCodes; }
     WirelessRouteTable &wirelessRoutes() { return *m_wirelessRoutes; }
-    // Values of sys.cfg edited as grids of their own; they follow the host settings both ways.
+    // Values of sys.cfg edited as grids of their own; the host settings read into them and save from them.
     DirectRouteClasses &directRouteClasses() { return *m_directRouteClasses; }
     VpnPrefixTable &vpnPrefixes() { return *m_vpnPrefixes; }
     HostSettings &hostSettings() { return *m_hostSettings; }
@@ -48,10 +48,6 @@ public:
     VoiceScript &voiceScript() { return *m_voiceScript; }
 
 private:
-    // Keeps a grid and the text of its sys.cfg key the same, whichever changes.
-    template <class Grid>
-    void bind(Grid &grid, const QString &key);
-
     PortNameTables m_names;
     std::unique_ptr<PortTable> m_ports;
     std::unique_ptr<FunctionTable> m_functions;

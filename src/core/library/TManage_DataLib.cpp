@@ -353,6 +353,9 @@ bool TManage_DataLib::SaveFolderLibrary(const QString &folder)
         m_prompter.warn(m_pack.text(583));
         return false;
     }
+    // Rows the files cannot hold are named before anything is written; the user may still save.
+    if (!m_tables.confirmRowsDroppedAtSave(m_pack, m_prompter))
+        return false;
     const QString path = withSlash(folder);
     QString error;
     if (!write(path, false, &error)) {

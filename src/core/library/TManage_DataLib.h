@@ -57,7 +57,8 @@ public:
     // Writes the open tables into data/<name>/ with the names of a slot save. No checks, no
     // messages; false with *error when a file could not be written.
     bool SaveSlotLibrary(const QString &name, QString *error = nullptr);
-    // Writes the open tables into folder; refuses when no library is open. Messages as the user sees them.
+    // Writes the open tables into folder; refuses when no library is open. Rows a table would leave
+    // out are listed first, and the save stops unless the user goes on. Messages as the user sees them.
     bool SaveFolderLibrary(const QString &folder);
 
     // Import: the archive is unpacked beside folder and opened from there; only when the open has

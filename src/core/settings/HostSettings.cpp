@@ -5,6 +5,8 @@
 #include "core/base/Prompter.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/settings/HostSettingList.h"
+#include "core/tables/grid/StringGrid.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -95,6 +97,7 @@ HostSettings::HostSettings(const TLanguage_Pack &pack, Prompter &prompter, const
 {
     connect(this, &HostSettings::valueChanged, this, [this] { m_modified = true; });
     m_values.resize(HostSettingKeys::all().size());
+    m_lists.resize(m_values.size());
     reset();
 }
 
@@ -148,6 +151,13 @@ bool HostSettings::readInto(int index, const QString &text, int line, const QStr
         // Bytes the code page cannot read would come back as other bytes: the line of the file
         // stays as it is until the value is edited.
         v.kept = line > 0 && text.contains(QChar::ReplacementCharacter);
+        if (HostSettingList *list = m_lists.at(index)) {
+            // The grid holds the value from here on; it reports what it cannot write back.
+            v.kept = false;
+            store(index, v);
+            list->setFromSettingText(text);
+            return true;
+        }
         break;
     case HostValueKind::Flag:
         if (!readFlag(text, &v.choice)) {
@@ -222,6 +232,8 @@ QString HostSettings::savedText(int index) const
     const Value &v = m_values.at(index);
     if (k.hidden)
         return QStringLiteral("0");
+    if (const HostSettingList *list = m_lists.at(index))
+        return list->settingText();
     if (!k.isChoice())
         return v.text;
     if (v.choice < 0 && v.kept)
@@ -238,15 +250,31 @@ QByteArray HostSettings::saveBytes() const
     ini.setBytes(text);
     const QList<HostSettingKey> &keys = HostSettingKeys::all();
     for (int i = 0; i < keys.size(); ++i) {
-        if (!keys.at(i).isChoice() && m_values.at(i).kept)
+        if (!keys.at(i).isChoice() && m_values.at(i).kept && !m_lists.at(i))
             continue; // the raw text holds it byte for byte
         ini.writeString(QString::fromLatin1(keys.at(i).section), keys.at(i).name(), savedText(i));
     }
     return ini.bytes();
 }
 
+QString HostSettings::saveProblem() const
+{
+    for (const HostSettingList *list : m_lists)
+        if (list)
+            if (const QString why = list->settingProblem(); !why.isEmpty())
+                return why;
+    return {};
+}
+
 bool HostSettings::save(QIODevice &device, QString *error) const
 {
+    // A list value that the file cannot hold stops the save: writing the old text instead would
+    // drop the user's edits without a word.
+    if (const QString why = saveProblem(); !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
     const QByteArray bytes = saveBytes();
     if (device.write(bytes) != bytes.size()) {
         if (error)
@@ -254,6 +282,56 @@ bool HostSettings::save(QIODevice &device, QString *error) const
         return false;
     }
     return true;
+}
+
+namespace {
+struct HostSnapshot : LibraryTable::Snapshot {
+    QList<QList<QStringList>> listRows;
+};
+} // namespace
+
+std::unique_ptr<LibraryTable::Snapshot> HostSettings::snapshot()
+{
+    auto s = std::make_unique<HostSnapshot>();
+    s->file = saveBytes();
+    s->hasFile = true;
+    for (HostSettingList *list : m_lists)
+        if (list)
+            s->listRows << list->grid().allRows();
+    return s;
+}
+
+void HostSettings::restore(const Snapshot &snapshot)
+{
+    LibraryTable::restore(snapshot);
+    const auto *s = dynamic_cast<const HostSnapshot *>(&snapshot);
+    if (!s)
+        return;
+    // A value the file cannot take does not come back through the text: the rows are put back.
+    int i = 0;
+    for (HostSettingList *list : m_lists) {
+        if (!list || i >= s->listRows.size())
+            continue;
+        QList<QStringList> rows = s->listRows.at(i++);
+        if (!rows.isEmpty())
+            rows[0] = list->grid().titles();
+        list->grid().setAllRows(std::move(rows));
+    }
+}
+
+void HostSettings::attachList(const QString &key, HostSettingList *list)
+{
+    const int i = find(key);
+    if (i < 0)
+        return;
+    m_lists[i] = list;
+    if (!list)
+        return;
+    list->setFromSettingText(m_values.at(i).text);
+    // An edit of the grid is an edit of the settings.
+    auto changed = [this] { m_modified = true; };
+    connect(&list->grid(), &QAbstractItemModel::dataChanged, this, changed);
+    connect(&list->grid(), &QAbstractItemModel::modelReset, this, changed);
 }
 
 bool HostSettings::SaveHostSettings(const QString &path, QString *error) const
@@ -305,6 +383,8 @@ bool HostSettings::setValue(const QString &key, const QString &text)
     Value v;
     v.text = text;
     store(i, v);
+    if (HostSettingList *list = m_lists.at(i))
+        list->setFromSettingText(text);
     return true;
 }
 

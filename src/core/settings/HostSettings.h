@@ -9,10 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QIODevice;
 
 namespace taroba {
 
+class HostSettingList;
 class Prompter;
 class TLanguage_Pack;
 
@@ -34,8 +37,20 @@ public:
     void retitle() override;
     bool load(QIODevice &device, const QString &path) override;
     void reset() override;
+    // False with *error naming the cell when an attached list holds a value the file cannot take.
     bool save(QIODevice &device, QString *error) const override;
     QList<StringGrid *> grids() override { return {}; }
+    // The file as it stands (every byte an attached list holds, writable or not) and the rows of
+    // the attached lists, so that a failed open puts back exactly what was there.
+    std::unique_ptr<Snapshot> snapshot() override;
+    void restore(const Snapshot &snapshot) override;
+
+    // Hands the value of a list key (VPN_CAPS, RADIO_LONG_DISTANCE_SRVCLS) to the grid that edits
+    // it: from now on the grid holds the value, a load fills it and every save writes what it gives.
+    // Not owned; it must outlive these settings.
+    void attachList(const QString &key, HostSettingList *list);
+    // Why the file cannot be saved as it stands (a value of an attached list); empty when it can.
+    QString saveProblem() const;
 
     // Reads the file at path: the raw text, then every key in read order. False when the file could
     // not be read or a flag value stopped the load (the message has been shown); the keys read
@@ -43,7 +58,7 @@ public:
     bool LoadHostSettings(const QString &path);
     // Writes the raw text and then every key of the table into path, atomically.
     bool SaveHostSettings(const QString &path, QString *error = nullptr) const;
-    // The file as a save writes it.
+    // The file as a save writes it (values of attached lists as they stand, unchecked: see saveProblem).
     QByteArray saveBytes() const;
 
     // The raw text: the lines of the file last loaded, without line ends.
@@ -106,6 +121,7 @@ private:
     QString m_adminPasswordDefault;
     QList<QByteArray> m_raw;
     QList<Value> m_values;
+    QList<HostSettingList *> m_lists; // per key: the grid that holds its value, or none
     bool m_modified = false;
 };
 

@@ -68,6 +68,12 @@ RoutePage::RoutePage(RouteTable &table, QWidget *parent)
     // The table moves the current rows itself (a load selects group 1, an added item becomes current).
     connect(&m_table.groupGrid(), &StringGrid::currentCellChanged, m_groups, &TableGridView::setCurrentCell);
     connect(&m_table.itemGrid(), &StringGrid::currentCellChanged, m_items, &TableGridView::setCurrentCell);
+    // A filter change rebuilds the view: the current item, when still shown, is shown as current
+    // again, so that Delete acts on the row the user sees marked.
+    connect(&m_table.itemGrid(), &QAbstractItemModel::modelReset, this, [this] {
+        const StringGrid &items = m_table.itemGrid();
+        m_items->setCurrentCell(items.currentRow(), items.currentColumn());
+    });
 }
 
 void RoutePage::showCurrentItem()

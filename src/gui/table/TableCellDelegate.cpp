@@ -128,6 +128,7 @@ QBrush TableCellDelegate::backgroundFor(CellColour colour, const QPalette &palet
         return palette.brush(QPalette::Inactive, QPalette::ToolTipBase);
     case CellColour::ReadOnly:
         return palette.brush(QPalette::Active, QPalette::Button);
+    case CellColour::NotSaved:
     case CellColour::Normal:
         break;
     }
@@ -141,6 +142,9 @@ QBrush TableCellDelegate::foregroundFor(CellColour colour, const QPalette &palet
         return palette.brush(QPalette::Inactive, QPalette::ToolTipText);
     case CellColour::ReadOnly:
         return palette.brush(QPalette::Active, QPalette::ButtonText);
+    case CellColour::NotSaved:
+        // The text of a row the save leaves out stands apart; its tool tip says why.
+        return palette.brush(QPalette::Active, QPalette::LinkVisited);
     case CellColour::Locked:
     case CellColour::Normal:
         break;

@@ -39,6 +39,11 @@ public:
     // (a device error, or a value the file format cannot hold).
     virtual bool save(QIODevice &device, QString *error) const = 0;
 
+    // Rows the user filled that a save leaves out, since they lack what the file needs to hold them
+    // (a class with a name but no item, an entry without password): one line each, in the user's
+    // language, naming the file and the row. Empty when every typed row is written.
+    virtual QStringList rowsDroppedAtSave() const { return {}; }
+
     // The grids that hold the table's contents, for views, snapshots and the unsaved-changes mark.
     virtual QList<StringGrid *> grids() = 0;
 

@@ -234,4 +234,24 @@ CellVerdict AuthPasswordTable::ValidateAuthPasswordCell(int column, int row, con
     return CellVerdict::accept();
 }
 
+QString AuthPasswordTable::entryLeftOut(int row) const
+{
+    if (row < 1 || row > EntryCount || !m_grid.cell(row, PasswordColumn).isEmpty())
+        return {};
+    if ((m_grid.cell(row, NameColumn) + m_grid.cell(row, CreditColumn) + m_grid.cell(row, ClassColumn))
+            .trimmed()
+            .isEmpty())
+        return {};
+    return m_grid.cell(0, PasswordColumn);
+}
+
+QStringList AuthPasswordTable::rowsDroppedAtSave() const
+{
+    QStringList rows;
+    for (int r = 1; r <= EntryCount && r < m_grid.allRowCount(); ++r)
+        if (const QString missing = entryLeftOut(r); !missing.isEmpty())
+            rows << DialPlanFile::droppedRowLine(m_pack, fileName(), m_grid.cell(r, NumberColumn), missing);
+    return rows;
+}
+
 } // namespace taroba

@@ -52,6 +52,11 @@ public:
     static QString entryNumber(int entry) { return QString::asprintf("%.6d", entry); }
     void applyTitles();
 
+    // What keeps entry row (1 to 2048) out of the file although it holds a name, credit or service
+    // class: the title of the password column. Empty when the entry is written or holds nothing.
+    QString entryLeftOut(int row) const;
+    QStringList rowsDroppedAtSave() const override;
+
     // As one table of a library.
     QString fileName() const override { return QStringLiteral("Pwd.csv"); }
     bool setUp() override;

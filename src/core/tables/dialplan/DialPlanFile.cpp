@@ -79,6 +79,17 @@ QString wrongValueText(const TLanguage_Pack &pack, const QString &path, const QS
            + QString::number(line);
 }
 
+QString droppedRowNote(const TLanguage_Pack &pack, const QString &missing)
+{
+    return formatPackText(pack.text(926), missing);
+}
+
+QString droppedRowLine(const TLanguage_Pack &pack, const QString &fileName, const QString &rowName,
+                       const QString &missing)
+{
+    return fileName + QStringLiteral(", ") + rowName + QStringLiteral(": ") + droppedRowNote(pack, missing);
+}
+
 QString placeOf(const QString &rowName, const QString &columnTitle)
 {
     return rowName + QStringLiteral(" (") + columnTitle + QLatin1Char(')');

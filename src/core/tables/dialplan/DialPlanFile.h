@@ -40,6 +40,11 @@ QString unwritableValuesText(const TLanguage_Pack &pack, const QString &path, co
 QString unwritableSaveError(const TLanguage_Pack &pack, const QString &fileName, const QString &place);
 // "file ... holds a wrong value; loading stopped" with the value and its line.
 QString wrongValueText(const TLanguage_Pack &pack, const QString &path, const QString &value, int line);
+// The tool tip of a row a save leaves out: what is missing (the title of the empty column).
+QString droppedRowNote(const TLanguage_Pack &pack, const QString &missing);
+// The line of such a row in the question before a save: file, row and what is missing.
+QString droppedRowLine(const TLanguage_Pack &pack, const QString &fileName, const QString &rowName,
+                       const QString &missing);
 // A cell named for messages: the text of its row's first column (or the row number) and the title
 // of its column.
 QString placeOf(const QString &rowName, const QString &columnTitle);

@@ -1,5 +1,6 @@
 #include "core/tables/dialplan/DirectRouteClasses.h"
 
+#include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/dialplan/FreeTextCheck.h"
 
@@ -49,6 +50,10 @@ void DirectRouteClasses::DecodeDirectRouteClasses(const QString &value)
     for (int k = 0; k < ClassCount && k < parts.size(); ++k)
         cells[k] = parts.at(k);
     m_grid.setRowCells(1, cells);
+    // A class read with bytes the code page cannot show stops every save until it is changed:
+    // said now, not first at the save.
+    if (const QString why = settingProblem(); !why.isEmpty())
+        m_prompter.warn(why, QLatin1String(SettingKey));
 }
 
 QString DirectRouteClasses::settingProblem() const

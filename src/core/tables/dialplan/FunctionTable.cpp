@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 namespace taroba {
 
 namespace {
@@ -48,6 +50,35 @@ bool FunctionTable::LoadFunctionTable(const QString &path)
     return LoadFunctionTable(file, path);
 }
 
+namespace {
+
+// Pack texts of this table.
+constexpr int kKeptBytesText = 923;
+constexpr int kNotOpenedText = 924;
+
+CsvDialect::Rows rowsOf(const CsvDialect::Fields &fields)
+{
+    CsvDialect::Rows rows;
+    rows.reserve(fields.lineCount());
+    for (qsizetype l = 0; l < fields.lineCount(); ++l) {
+        QStringList cells(fields.fieldCount(l));
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            cells[c] = fields.text(l, c);
+        rows.append(std::move(cells));
+    }
+    return rows;
+}
+
+// Every byte stands for the character of the same number: a field read this way is the field's
+// bytes, whatever the code page makes of them.
+const TextCodec &byteCodec()
+{
+    static const TextCodec codec(QByteArrayLiteral("ISO-8859-1"));
+    return codec;
+}
+
+} // namespace
+
 bool FunctionTable::LoadFunctionTable(QIODevice &device, const QString &path)
 {
     QByteArray bytes;
@@ -55,11 +86,55 @@ bool FunctionTable::LoadFunctionTable(QIODevice &device, const QString &path)
         m_prompter.error(formatPackText(m_pack.text(436), path));
         return false;
     }
-    QList<QStringList> image = CsvDialect::read(bytes, TextCodec::ansi());
+    const CsvDialect::Fields fields = CsvDialect::parse(bytes, TextCodec::ansi());
+    QList<QStringList> image = rowsOf(fields);
     if (image.isEmpty()) {
         m_prompter.error(formatPackText(m_pack.text(436), path));
         return false;
     }
+
+    // Bytes the code page cannot read come back as U+FFFD and could not be written again. The
+    // header and the function keys cannot be edited, so such a cell is kept as its bytes and
+    // written back as it came; a code or value is kept so until it is edited.
+    RawCells raw;
+    QStringList keptPlaces;
+    QStringList lostPlaces;
+    std::optional<CsvDialect::Rows> byteImage;
+    for (int r = 0; r < image.size(); ++r) {
+        for (int c = 0; c < ColumnCount && c < image.at(r).size(); ++c) {
+            if (!image.at(r).at(c).contains(QChar::ReplacementCharacter))
+                continue;
+            if (!byteImage) {
+                const CsvDialect::Fields byteFields = CsvDialect::parse(bytes, byteCodec());
+                byteImage = rowsOf(byteFields);
+                // The fields are the same ones only when both readings split the file alike.
+                bool alike = byteFields.delimiter() == fields.delimiter() && byteImage->size() == image.size();
+                for (int i = 0; alike && i < image.size(); ++i)
+                    alike = byteImage->at(i).size() == image.at(i).size();
+                if (!alike)
+                    byteImage->clear();
+            }
+            // A key that cannot be shown does not name its row: the line number does.
+            const QString &key = image.at(r).at(KeyColumn);
+            const QString place = DialPlanFile::placeOf(
+                r == 0 || key.isEmpty() || key.contains(QChar::ReplacementCharacter)
+                    ? QLatin1Char('#') + QString::number(r + 1)
+                    : key,
+                m_grid.cell(0, c));
+            if (!byteImage->isEmpty()) {
+                raw.insert({r, c}, byteImage->at(r).at(c));
+                keptPlaces << place;
+            } else if (r == 0 || c == KeyColumn) {
+                lostPlaces << place;
+            }
+        }
+    }
+    if (!lostPlaces.isEmpty()) {
+        m_prompter.error(formatPackText(m_pack.text(kNotOpenedText), path) + QStringLiteral(": ")
+                         + DialPlanFile::listOfPlaces(lostPlaces));
+        return false;
+    }
+
     // Fields past the third are not kept; a short line gets empty fields.
     for (QStringList &line : image)
         line.resize(ColumnCount);
@@ -70,8 +145,21 @@ bool FunctionTable::LoadFunctionTable(QIODevice &device, const QString &path)
     for (int r = 1; r < image.size(); ++r)
         rows << image.at(r);
     m_image = std::move(image);
+    m_rawCells = std::move(raw);
     m_grid.setAllRows(std::move(rows));
+    if (!keptPlaces.isEmpty())
+        m_prompter.warn(formatPackText(m_pack.text(kKeptBytesText), path) + QStringLiteral(": ")
+                        + DialPlanFile::listOfPlaces(keptPlaces));
     return true;
+}
+
+QString FunctionTable::unwritableError(const QList<QStringList> &image, int row, int column) const
+{
+    return DialPlanFile::unwritableSaveError(
+        m_pack, fileName(),
+        DialPlanFile::placeOf(image.at(row).at(KeyColumn).isEmpty() ? QLatin1Char('#') + QString::number(row + 1)
+                                                                    : image.at(row).at(KeyColumn),
+                              m_grid.cell(0, column)));
 }
 
 QByteArray FunctionTable::fileBytes(QString *error) const
@@ -81,6 +169,28 @@ QByteArray FunctionTable::fileBytes(QString *error) const
         image[r][CodeColumn] = m_grid.cell(r, CodeColumn);
         image[r][ValueColumn] = m_grid.cell(r, ValueColumn);
     }
+    if (!m_rawCells.isEmpty()) {
+        // Cells kept as bytes go out as they came: every cell becomes its bytes, one character a
+        // byte, and the writer quotes them as it quotes text.
+        for (int r = 0; r < image.size(); ++r) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                const auto kept = m_rawCells.constFind({r, c});
+                if (kept != m_rawCells.constEnd() && image.at(r).at(c) == m_image.at(r).at(c)) {
+                    image[r][c] = kept.value();
+                    continue;
+                }
+                bool converted = true;
+                const QByteArray cell = TextCodec::ansi().fromUnicode(image.at(r).at(c), &converted);
+                if (!converted) {
+                    if (error)
+                        *error = unwritableError(image, r, c);
+                    return QByteArray();
+                }
+                image[r][c] = QString::fromLatin1(cell);
+            }
+        }
+        return CsvDialect::write(image, byteCodec());
+    }
     bool converted = true;
     QByteArray bytes = CsvDialect::write(image, TextCodec::ansi(), &converted);
     if (!converted) {
@@ -89,12 +199,7 @@ QByteArray FunctionTable::fileBytes(QString *error) const
             for (int c = 0; c < ColumnCount; ++c)
                 if (!CellChecks::encodable(image.at(r).at(c))) {
                     if (error)
-                        *error = DialPlanFile::unwritableSaveError(
-                            m_pack, fileName(),
-                            DialPlanFile::placeOf(image.at(r).at(KeyColumn).isEmpty()
-                                                      ? QLatin1Char('#') + QString::number(r + 1)
-                                                      : image.at(r).at(KeyColumn),
-                                                  m_grid.cell(0, c)));
+                        *error = unwritableError(image, r, c);
                     return QByteArray();
                 }
     }

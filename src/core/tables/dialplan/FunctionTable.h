@@ -4,7 +4,9 @@
 #include "core/tables/dialplan/FunctionGridRules.h"
 #include "core/tables/grid/StringGrid.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 
 class QIODevice;
 
@@ -35,7 +37,10 @@ public:
     const QList<QStringList> &fileImage() const { return m_image; }
 
     // Loads a function file. False when it cannot be read or is empty (reported); the table and its
-    // image then stay as they were.
+    // image then stay as they were. Cells holding bytes the code page cannot read are kept as their
+    // bytes and written back unchanged (a code or value until it is edited); the load says which.
+    // Should the file split differently byte for byte, such a cell in the header or the function
+    // keys, which cannot be edited, stops the load rather than be lost.
     bool LoadFunctionTable(const QString &path);
     bool LoadFunctionTable(QIODevice &device, const QString &path);
     // Writes the file image with the codes and values of the grid (atomically for a path).
@@ -65,11 +70,15 @@ public:
     void restore(const Snapshot &snapshot) override;
 
 private:
+    using RawCells = QHash<QPair<int, int>, QString>; // (image row, column) -> the field's bytes, one char a byte
+    QString unwritableError(const QList<QStringList> &image, int row, int column) const;
+
     const TLanguage_Pack &m_pack;
     Prompter &m_prompter;
     StringGrid m_grid;
     FunctionGridRules m_rules;
     QList<QStringList> m_image;
+    RawCells m_rawCells;
 };
 
 } // namespace taroba

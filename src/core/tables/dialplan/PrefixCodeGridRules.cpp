@@ -1,6 +1,7 @@
 #include "core/tables/dialplan/PrefixCodeGridRules.h"
 
 #include "core/base/Prompter.h"
+#include "core/tables/dialplan/DialPlanFile.h"
 #include "core/tables/dialplan/FreeTextCheck.h"
 #include "core/tables/dialplan/PrefixCodeTable.h"
 
@@ -32,6 +33,25 @@ CellVerdict PrefixCodeGridRules::validate(int row, int column, const QString &va
         return CellVerdict::refuse();
     }
     return CellVerdict::accept();
+}
+
+void PrefixCodeGridRules::committed(int row, int column)
+{
+    Q_UNUSED(column)
+    m_table.grid().refreshRows(row, row); // whether the row is written depends on several cells
+}
+
+CellColour PrefixCodeGridRules::colour(int row, int column) const
+{
+    Q_UNUSED(column)
+    return m_table.rowLeftOut(row).isEmpty() ? CellColour::Normal : CellColour::NotSaved;
+}
+
+QString PrefixCodeGridRules::note(int row, int column) const
+{
+    Q_UNUSED(column)
+    const QString missing = m_table.rowLeftOut(row);
+    return missing.isEmpty() ? QString() : DialPlanFile::droppedRowNote(m_table.pack(), missing);
 }
 
 } // namespace taroba

@@ -4,6 +4,7 @@
 #include "core/base/Prompter.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/dialplan/DialPlanFile.h"
 #include "core/tables/dialplan/FreeTextCheck.h"
 #include "core/tables/grid/CellChecks.h"
 #include "core/tables/grid/CsvDialect.h"
@@ -245,6 +246,29 @@ void PrefixCodeTable::ClearPrefixCodeRow(int row)
     for (int c = NameColumn; c <= KindColumn; ++c)
         cells[c].clear();
     m_grid.setRowCells(row, cells);
+}
+
+QString PrefixCodeTable::rowLeftOut(int row) const
+{
+    if (row < 1 || row > RowCount)
+        return {};
+    if (!(m_grid.cell(row, LengthColumn) + m_grid.cell(row, PrefixColumn) + m_grid.cell(row, KindColumn))
+             .trimmed()
+             .isEmpty())
+        return {};
+    if ((m_grid.cell(row, NameColumn) + m_grid.cell(row, RemarkColumn)).trimmed().isEmpty())
+        return {};
+    return QStringList{m_grid.cell(0, LengthColumn), m_grid.cell(0, PrefixColumn), m_grid.cell(0, KindColumn)}.join(
+        QLatin1Char('/'));
+}
+
+QStringList PrefixCodeTable::rowsDroppedAtSave() const
+{
+    QStringList rows;
+    for (int r = 1; r <= RowCount; ++r)
+        if (const QString missing = rowLeftOut(r); !missing.isEmpty())
+            rows << DialPlanFile::droppedRowLine(m_pack, fileName(), m_grid.cell(r, 0), missing);
+    return rows;
 }
 
 } // namespace taroba

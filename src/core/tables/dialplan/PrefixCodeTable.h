@@ -57,6 +57,11 @@ public:
     // is no longer written.
     void ClearPrefixCodeRow(int row);
 
+    // What keeps row (1 to 32) out of the file although it holds a name or remark: the titles of
+    // length, prefix and kind, all empty. Empty when the row is written or holds nothing.
+    QString rowLeftOut(int row) const;
+    QStringList rowsDroppedAtSave() const override;
+
     // As one table of a library.
     QString fileName() const override { return QStringLiteral("OFC.csv"); }
     bool setUp() override;

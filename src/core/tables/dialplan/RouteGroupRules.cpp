@@ -2,6 +2,7 @@
 
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/dialplan/DialPlanFile.h"
 #include "core/tables/dialplan/RouteTable.h"
 #include "core/tables/grid/CellChecks.h"
 
@@ -30,9 +31,22 @@ CellVerdict RouteGroupRules::validate(int row, int column, const QString &value)
 
 void RouteGroupRules::committed(int row, int column)
 {
-    Q_UNUSED(row)
     Q_UNUSED(column)
+    m_table.groupGrid().refreshRows(row, row);
     Q_EMIT m_table.groupNamesChanged();
+}
+
+CellColour RouteGroupRules::colour(int row, int column) const
+{
+    Q_UNUSED(column)
+    return m_table.groupNameLeftOut(row).isEmpty() ? CellColour::Normal : CellColour::NotSaved;
+}
+
+QString RouteGroupRules::note(int row, int column) const
+{
+    Q_UNUSED(column)
+    const QString missing = m_table.groupNameLeftOut(row);
+    return missing.isEmpty() ? QString() : DialPlanFile::droppedRowNote(m_table.pack(), missing);
 }
 
 } // namespace taroba

@@ -17,6 +17,9 @@ public:
     bool mayEdit(int row, int column) const override;
     CellEditor editorFor(int row, int column) const override;
     CellVerdict validate(int row, int column, const QString &value) override;
+    void committed(int row, int column) override;
+    CellColour colour(int row, int column) const override;
+    QString note(int row, int column) const override;
 
 private:
     RouteTable &m_table;

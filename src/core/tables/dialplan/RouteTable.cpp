@@ -5,6 +5,7 @@
 #include "core/base/Prompter.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/dialplan/DialPlanFile.h"
 #include "core/tables/dialplan/FieldIdFile.h"
 #include "core/tables/grid/CellChecks.h"
 
@@ -376,14 +377,28 @@ bool RouteTable::AddRouteItem()
 
 bool RouteTable::DeleteRouteItem()
 {
+    // Only the item the user sees as current: a row the filter hides (the one last chosen in another
+    // group) is never removed.
     const int row = m_items.currentRow();
-    if (row < 1 || row >= m_items.allRowCount())
+    if (row < 1 || row >= m_items.allRowCount() || m_items.allToDisplayed(row) < 0)
         return false;
+    const int shownAt = m_items.allToDisplayed(row);
     QList<QStringList> rows = m_items.allRows();
     rows.removeAt(row);
     m_items.setAllRows(std::move(rows));
-    m_items.setCurrentCell(std::min(row, m_items.allRowCount() - 1), m_items.currentColumn());
+    // The next item shown takes its place, else the one before; none when the group is empty.
+    int next = m_items.displayedToAll(std::min(shownAt, m_items.displayedRowCount() - 1));
+    if (next < 1)
+        next = 0;
+    m_items.setCurrentCell(next, m_items.currentColumn());
     return true;
+}
+
+void RouteTable::forgetHiddenCurrentItem()
+{
+    const int row = m_items.currentRow();
+    if (row >= 1 && m_items.allToDisplayed(row) < 0)
+        m_items.setCurrentCell(0, m_items.currentColumn());
 }
 
 void RouteTable::ShowAllRouteItems()
@@ -396,6 +411,7 @@ void RouteTable::SelectRouteGroup(int row)
     m_items.clearFilter();
     m_items.setFilter(columnOf(GroupNumberField), m_groups.cell(row, 0));
     m_items.setFilterActive(true);
+    forgetHiddenCurrentItem();
 }
 
 bool RouteTable::RestoreDefaultRoutes()
@@ -404,6 +420,45 @@ bool RouteTable::RestoreDefaultRoutes()
         return false;
     // A successful load tells the service classes the new group names.
     return LoadRouteTable(findCaseBlind(m_iniFolder, QStringLiteral("Rtn_Def.csv")));
+}
+
+QString RouteTable::itemLeftOut(int row) const
+{
+    const int patternColumn = columnOf(PatternField);
+    if (row < 1 || row >= m_items.allRowCount() || patternColumn < 0 || !m_items.cell(row, patternColumn).isEmpty())
+        return {};
+    if ((m_items.cell(row, columnOf(Field5)) + m_items.cell(row, columnOf(Field6))).trimmed().isEmpty())
+        return {};
+    return m_items.cell(0, patternColumn);
+}
+
+QString RouteTable::groupNameLeftOut(int group) const
+{
+    const int patternColumn = columnOf(PatternField);
+    if (group < 1 || group > GroupCount || patternColumn < 0 || m_groups.cell(group, 1).trimmed().isEmpty())
+        return {};
+    // The name travels on the first written line of its group.
+    const int groupColumn = columnOf(GroupNumberField);
+    for (int r = 1; r < m_items.allRowCount(); ++r)
+        if (!m_items.cell(r, patternColumn).isEmpty() && groupOf(m_items.cell(r, groupColumn)) == group)
+            return {};
+    return m_items.cell(0, patternColumn);
+}
+
+QStringList RouteTable::rowsDroppedAtSave() const
+{
+    QStringList rows;
+    for (int g = 1; g <= GroupCount; ++g)
+        if (const QString missing = groupNameLeftOut(g); !missing.isEmpty())
+            rows << DialPlanFile::droppedRowLine(m_pack, fileName(),
+                                                 QStringLiteral("%1 \"%2\"").arg(g).arg(m_groups.cell(g, 1)), missing);
+    const int groupColumn = columnOf(GroupNumberField);
+    for (int r = 1; r < m_items.allRowCount(); ++r)
+        if (const QString missing = itemLeftOut(r); !missing.isEmpty())
+            rows << DialPlanFile::droppedRowLine(
+                m_pack, fileName(), m_items.cell(0, groupColumn) + QLatin1Char(' ') + m_items.cell(r, groupColumn),
+                missing);
+    return rows;
 }
 
 } // namespace taroba

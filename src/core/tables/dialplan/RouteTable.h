@@ -70,13 +70,22 @@ public:
     bool checkFreeText(const QString &text);
 
     // Commands of the page. Add appends an item to the group of the current group row; Delete
-    // removes the current item row.
+    // removes the current item row when it is shown (nothing when the filter hides it or there is
+    // none). Choosing a group forgets a current item the filter now hides.
     bool AddRouteItem();
     bool DeleteRouteItem();
     void ShowAllRouteItems();
     void SelectRouteGroup(int row);
     // Asks, then loads "ini/Rtn_Def.csv". False when refused or the load failed.
     bool RestoreDefaultRoutes();
+
+    // What keeps an item row out of the file although route fields were typed into it: the title of
+    // the number pattern, which is empty. Empty when the item is written or holds nothing.
+    QString itemLeftOut(int row) const;
+    // What keeps the name of group g (1 to 64) out of the file: the title of the number pattern, since
+    // no item of the group has one. Empty when the name is written or there is none.
+    QString groupNameLeftOut(int group) const;
+    QStringList rowsDroppedAtSave() const override;
 
     // As one table of a library.
     QString fileName() const override { return QStringLiteral("Rtn.csv"); }
@@ -93,6 +102,7 @@ Q_SIGNALS:
 
 private:
     void titleItemGrid();
+    void forgetHiddenCurrentItem();
     void stop(const QString &path, const QString &value, int line);
 
     const TLanguage_Pack &m_pack;

@@ -1,5 +1,6 @@
 #include "core/tables/dialplan/ServiceClassRules.h"
 
+#include "core/tables/dialplan/DialPlanFile.h"
 #include "core/tables/dialplan/FieldIdFile.h"
 #include "core/tables/dialplan/ServiceClassTable.h"
 
@@ -26,6 +27,25 @@ CellVerdict ServiceClassRules::validate(int row, int column, const QString &valu
                                                                              : CellVerdict::refuse();
     return acceptUnquotedText(value, m_table.prompter(), m_table.pack()) ? CellVerdict::accept()
                                                                           : CellVerdict::refuse();
+}
+
+void ServiceClassRules::committed(int row, int column)
+{
+    Q_UNUSED(column)
+    m_table.classGrid().refreshRows(row, row); // the mark of the whole row follows name and flag
+}
+
+CellColour ServiceClassRules::colour(int row, int column) const
+{
+    Q_UNUSED(column)
+    return m_table.classLeftOut(row).isEmpty() ? CellColour::Normal : CellColour::NotSaved;
+}
+
+QString ServiceClassRules::note(int row, int column) const
+{
+    Q_UNUSED(column)
+    const QString missing = m_table.classLeftOut(row);
+    return missing.isEmpty() ? QString() : DialPlanFile::droppedRowNote(m_table.pack(), missing);
 }
 
 } // namespace taroba

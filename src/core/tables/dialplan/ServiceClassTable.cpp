@@ -5,6 +5,7 @@
 #include "core/base/Prompter.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/tables/dialplan/DialPlanFile.h"
 #include "core/tables/dialplan/FieldIdFile.h"
 #include "core/tables/dialplan/RouteTable.h"
 #include "core/tables/grid/CellChecks.h"
@@ -410,7 +411,41 @@ bool ServiceClassTable::ClearServiceClassItem()
         return false;
     for (int id : {RouteGroupField, ItemFlagField, GroupNameField})
         m_items.setCell(row, columnOf(id), QString());
+    // The class may have lost its last written item.
+    const int c = (row - 1) / ItemsPerClass + 1;
+    m_classes.refreshRows(c, c);
     return true;
+}
+
+QString ServiceClassTable::classLeftOut(int c) const
+{
+    if (c < 1 || c > ClassCount || m_classes.cell(c, 0).isEmpty())
+        return {};
+    if (m_classes.cell(c, 1).trimmed().isEmpty() && m_classes.cell(c, 2).isEmpty())
+        return {};
+    // Written as the writer writes: the items of the class's rows that grant a route group.
+    const QString number = QString::number(c);
+    const int classColumn = columnOf(ClassNumberField);
+    const int groupColumn = columnOf(RouteGroupField);
+    for (int row = rowOf(c, 1); row <= rowOf(c, ItemsPerClass); ++row)
+        if (!m_items.cell(row, groupColumn).isEmpty() && m_items.cell(row, classColumn) == number)
+            return {};
+    return m_items.cell(0, groupColumn);
+}
+
+QStringList ServiceClassTable::rowsDroppedAtSave() const
+{
+    QStringList rows;
+    for (int c = 1; c <= ClassCount; ++c) {
+        const QString missing = classLeftOut(c);
+        if (missing.isEmpty())
+            continue;
+        QString name = QString::number(c);
+        if (!m_classes.cell(c, 1).trimmed().isEmpty())
+            name += QStringLiteral(" \"") + m_classes.cell(c, 1) + QLatin1Char('"');
+        rows << DialPlanFile::droppedRowLine(m_pack, fileName(), name, missing);
+    }
+    return rows;
 }
 
 bool ServiceClassTable::RestoreDefaultServiceClasses()

@@ -91,6 +91,12 @@ public:
     // The save-library button: all 2048 items show until a class is selected again.
     void switchOffItemFilter();
 
+    // What keeps class c (1 to 32) out of the file although it holds a name or flag: the title of
+    // the route group column, since none of its items grants one. Empty when the class is written
+    // or holds nothing.
+    QString classLeftOut(int c) const;
+    QStringList rowsDroppedAtSave() const override;
+
     // As one table of a library.
     QString fileName() const override { return QStringLiteral("Srv.csv"); }
     bool setUp() override { return InitServiceClassColumns(); }

@@ -60,6 +60,9 @@ void ServiceItemRules::committed(int row, int column)
     if (grid.cell(row, column).isEmpty())
         grid.setCell(row, m_table.columnOf(Id::ItemFlagField), QString());
     m_table.refreshGroupName(row);
+    // Whether the class is written at all may have changed with this item.
+    const int c = (row - 1) / ServiceClassTable::ItemsPerClass + 1;
+    m_table.classGrid().refreshRows(c, c);
 }
 
 CellColour ServiceItemRules::colour(int row, int column) const

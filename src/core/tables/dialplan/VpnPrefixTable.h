@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tables/dialplan/VpnPrefixGridRules.h"
+#include "core/settings/HostSettingList.h"
 #include "core/tables/grid/StringGrid.h"
 
 #include <QObject>
@@ -13,7 +14,7 @@ class TLanguage_Pack;
 // The VPN prefixes of the 16 VPN groups: grid rows 1 to 16 (row 0 the titles), column 0 the group
 // number "01" to "16", column 1 the prefix. No file of its own: the prefixes travel as the value of
 // key "VPN_CAPS" of section "CALLCONTROL" of sys.cfg, which the host settings read and write as text.
-class VpnPrefixTable : public QObject
+class VpnPrefixTable : public QObject, public HostSettingList
 {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ public:
 
     VpnPrefixTable(const TLanguage_Pack &pack, Prompter &prompter, QObject *parent = nullptr);
 
-    StringGrid &grid() { return m_grid; }
+    StringGrid &grid() override { return m_grid; }
     const StringGrid &grid() const { return m_grid; }
     VpnPrefixGridRules &rules() { return m_rules; }
     const TLanguage_Pack &pack() const { return m_pack; }
@@ -43,11 +44,11 @@ public:
     QString VpnPrefixesToText() const;
 
     // The host settings' view: the text of the key.
-    void setFromSettingText(const QString &value) { VpnPrefixesFromText(value); }
-    QString settingText() const { return VpnPrefixesToText(); }
+    void setFromSettingText(const QString &value) override { VpnPrefixesFromText(value); }
+    QString settingText() const override { return VpnPrefixesToText(); }
     // Why the value cannot be written as it stands (a prefix that the next read would split or
     // unquote, or that the code page cannot hold), naming the group; empty when it can.
-    QString settingProblem() const;
+    QString settingProblem() const override;
 
     // The delimited-text rule of the value list: items end at a comma or at a blank (any character
     // up to the space); blanks around items are skipped; an empty item between two commas stays and

@@ -54,6 +54,7 @@ enum class CellColour {
     Locked,   // grey: the cell does not apply (palette: inactive border)
     Info,     // info rows (palette: tool-tip base)
     ReadOnly, // read-only cells (palette: button face)
+    NotSaved, // a row the next save leaves out, since it lacks what its file needs (palette: visited link)
 };
 
 // The rules of one grid. A StringGrid asks them: flags() whether a cell may be edited, setData()
@@ -78,6 +79,8 @@ public:
     // The current cell moved (all-rows index); rules whose titles follow the current row react here.
     virtual void currentCellChanged(int row, int column) { Q_UNUSED(row) Q_UNUSED(column) }
     virtual CellColour colour(int row, int column) const { Q_UNUSED(row) Q_UNUSED(column) return CellColour::Normal; }
+    // A word about the cell for its tool tip (why a row is not saved); empty when there is none.
+    virtual QString note(int row, int column) const { Q_UNUSED(row) Q_UNUSED(column) return {}; }
 };
 
 } // namespace taroba

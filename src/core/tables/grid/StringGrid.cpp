@@ -407,6 +407,14 @@ QVariant StringGrid::data(const QModelIndex &index, int role) const
             colour = CellColour::ReadOnly;
         return static_cast<int>(colour);
     }
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (row > 0 && m_rules) {
+            const QString note = m_rules->note(row, column);
+            if (!note.isEmpty())
+                return note;
+        }
+        return {};
     default:
         return {};
     }

@@ -18,7 +18,7 @@ class GridRules;
 //
 // The grid holds the rules of its table: flags() asks them whether a cell may be edited, setData()
 // has them judge a value before it is stored (a refused value is never stored, whoever calls), and
-// data() serves their colour under CellColourRole. setCell() and the bulk fills are the table's own
+// data() serves their colour under CellColourRole and their note as tool tip. setCell() and the bulk fills are the table's own
 // writes and bypass the rules.
 class StringGrid : public QAbstractTableModel
 {
