@@ -254,6 +254,7 @@ bool FunctionTable::ValidateAccessCode(int row, const QString &text)
 namespace {
 struct FunctionSnapshot : LibraryTable::Snapshot {
     QList<QStringList> image;
+    FunctionTable::RawCells rawCells;
 };
 } // namespace
 
@@ -265,14 +266,17 @@ std::unique_ptr<LibraryTable::Snapshot> FunctionTable::snapshot()
     s->file = rows->file;
     s->hasFile = rows->hasFile;
     s->image = m_image;
+    s->rawCells = m_rawCells;
     return s;
 }
 
 void FunctionTable::restore(const Snapshot &snapshot)
 {
     LibraryTable::restore(snapshot);
-    if (const auto *s = dynamic_cast<const FunctionSnapshot *>(&snapshot))
+    if (const auto *s = dynamic_cast<const FunctionSnapshot *>(&snapshot)) {
         m_image = s->image;
+        m_rawCells = s->rawCells;
+    }
 }
 
 } // namespace taroba

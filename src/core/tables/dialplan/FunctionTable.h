@@ -69,8 +69,11 @@ public:
     std::unique_ptr<Snapshot> snapshot() override;
     void restore(const Snapshot &snapshot) override;
 
+    // Fields the code page cannot read, kept as they came: (image row, column) -> the field's
+    // bytes, one char a byte.
+    using RawCells = QHash<QPair<int, int>, QString>;
+
 private:
-    using RawCells = QHash<QPair<int, int>, QString>; // (image row, column) -> the field's bytes, one char a byte
     QString unwritableError(const QList<QStringList> &image, int row, int column) const;
 
     const TLanguage_Pack &m_pack;
