@@ -65,12 +65,20 @@ void TestLoginForm::wiring()
     form.hostField()->setText(QStringLiteral("127.0.0.1"));
     form.passwordField()->setText(QStringLiteral("guess"));
     QSignalSpy failed(&session, &LoginSession::loginFailed);
+    // While the error box is up the wait is already over: a clock still running would add a
+    // time-out box about a login that has been answered.
+    bool waitingUnderBox = true;
+    prompter.whileShown = [&](const RecordingPrompter::Message &) {
+        waitingUnderBox = form.timer()->isActive() || form.waitingPanel()->isVisible();
+    };
     form.findChild<QPushButton *>("Login_TeButton")->click();
     QVERIFY(form.waitingPanel()->isVisible());
     QCOMPARE(form.progressBar()->value(), 10);
     QVERIFY(form.timer()->isActive());
     QVERIFY(failed.wait(5000));
     QCOMPARE(prompter.texts(), QStringList{"errCode:1002;errDesc:登录密码不正确!"});
+    QVERIFY(!waitingUnderBox);
+    prompter.whileShown = nullptr;
     QVERIFY(!form.waitingPanel()->isVisible());
     QVERIFY(!form.timer()->isActive());
     QVERIFY(form.isVisible());

@@ -42,6 +42,7 @@ void LoginSession::Login(const QString &hostIP, const QString &userName, const Q
 
 void LoginSession::mtc1loginOK()
 {
+    emit loginAnswered();
     m_param.hostIP = m_pendingHost;
     m_param.loginName = m_pendingUser;
     QString error;
@@ -56,6 +57,7 @@ void LoginSession::mtc1loginOK()
 
 void LoginSession::mtc1loginErr(const QString &errCode, const QString &errDesc)
 {
+    emit loginAnswered();
     m_prompter.plain(QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
     emit loginFailed(errCode, errDesc);
 }

@@ -49,6 +49,9 @@ public Q_SLOTS:
     void mtc1loginErr(const QString &errCode, const QString &errDesc);
 
 Q_SIGNALS:
+    // The exchange (or the link) has answered the login now running: emitted before any message,
+    // so that a waiting dialog stops its clock before a modal box holds the answer up.
+    void loginAnswered();
     void loginSucceeded();
     // After the message "errCode:%s;errDesc:%s" has been shown.
     void loginFailed(const QString &errCode, const QString &errDesc);
