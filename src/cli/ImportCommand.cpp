@@ -25,7 +25,7 @@ int ImportCommand::work(const QStringList &arguments)
     const QString folder = arguments.at(1);
     const QFileInfo target(folder);
     if (target.exists() && !target.isDir())
-        return failure(QStringLiteral("%1 is no folder").arg(shown(folder)));
+        return failure(say("%1 is no folder").arg(shown(folder)));
 
     LibraryArchive archive(pack(), prompter());
     if (!archive.importLibrary(archivePath, target.absoluteFilePath()))
@@ -33,7 +33,7 @@ int ImportCommand::work(const QStringList &arguments)
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
     if (openLibrary(manager, folder) != ExitOk)
         return ExitFailed;
-    out() << "imported " << shown(arguments.at(0)) << " into " << shown(folder) << Qt::endl;
+    out() << say("imported %1 into %2").arg(shown(arguments.at(0)), shown(folder)) << Qt::endl;
     return ExitOk;
 }
 

@@ -1,27 +1,30 @@
 #include "cli/StreamPrompter.h"
 
+#include "cli/CliTexts.h"
+
 namespace taroba::cli {
 
-StreamPrompter::StreamPrompter(QTextStream &err)
+StreamPrompter::StreamPrompter(QTextStream &err, int languageId)
     : m_err(err)
+    , m_languageId(languageId)
 {
 }
 
-QString StreamPrompter::iconWord(Icon icon)
+QString StreamPrompter::iconWord(Icon icon, int languageId)
 {
     switch (icon) {
     case Icon::Information:
-        return QStringLiteral("information");
+        return CliTexts::text(languageId, "information");
     case Icon::Warning:
-        return QStringLiteral("warning");
+        return CliTexts::text(languageId, "warning");
     case Icon::Error:
-        return QStringLiteral("error");
+        return CliTexts::text(languageId, "error");
     case Icon::Question:
-        return QStringLiteral("question");
+        return CliTexts::text(languageId, "question");
     case Icon::None:
         break;
     }
-    return QStringLiteral("message");
+    return CliTexts::text(languageId, "message");
 }
 
 int StreamPrompter::ask(Icon icon, int buttons, const QString &text, const QString &)
@@ -32,7 +35,7 @@ int StreamPrompter::ask(Icon icon, int buttons, const QString &text, const QStri
     QString body = text.trimmed();
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
-    m_err << "taroba: " << iconWord(icon) << ": " << body << Qt::endl;
+    m_err << "taroba: " << iconWord(icon, m_languageId) << ": " << body << Qt::endl;
 
     for (const int safe : {Cancel, No, Abort}) {
         if (buttons & safe)
