@@ -1,5 +1,6 @@
 #include "ops/OpsFixture.h"
 
+#include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
@@ -134,6 +135,20 @@ void TestLoginForm::installedInMainWindow()
     mainForm.TeSpeedButton11Click();
     mainForm.TeSpeedButton12Click();
     QCOMPARE(prompter.texts(), QStringList({"T628", "T635"}));
+
+    // The window's restart and music upload share the link's guard: while another operation holds
+    // it they are refused with its text, nothing asked, no file chooser opened.
+    LinkGuard guard;
+    operations.setLinkGuard(guard);
+    QSignalSpy succeeded(&operations.session(), &LoginSession::loginSucceeded);
+    operations.session().Login(QStringLiteral("127.0.0.1"), QStringLiteral("admin"), QStringLiteral("vexol"));
+    QVERIFY(succeeded.wait(5000));
+    QVERIFY(guard.acquire(LinkGuard::Operation::LibraryTransfer));
+    prompter.messages.clear();
+    mainForm.TeSpeedButton11Click();
+    mainForm.TeSpeedButton12Click();
+    QCOMPARE(prompter.texts(), QStringList({"busy:T985", "busy:T985"}));
+    QCOMPARE(guard.holder(), LinkGuard::Operation::LibraryTransfer);
 }
 
 QTEST_MAIN(TestLoginForm)
