@@ -9,6 +9,7 @@
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/LibraryTransfer.h"
+#include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/ports/PortNameTables.h"
@@ -93,6 +94,8 @@ int main(int argc, char *argv[])
     mtc mtc1;
     mtc1.setObjectName(QStringLiteral("mtc1"));
     mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
+    // One operation at a time on mtc1, whichever command starts it.
+    LinkGuard linkGuard;
     // Every table of a library, in the order of its file set.
     LibrarySet library(pack, prompter, programFiles);
 
@@ -135,10 +138,12 @@ int main(int argc, char *argv[])
 
     // Log in, restart and music upload: their dialogs and the commands of the tool bar.
     DeviceOperations deviceOps(mtc1, settings, pack, prompter, progress, &dataLib);
+    deviceOps.setLinkGuard(linkGuard);
     deviceOps.install(mainForm);
 
     // Library download and upload with the exchange; one chain at a time, its commands disabled meanwhile.
     LibraryTransfer transfer(dataLib, mtc1, pack, prompter, progress);
+    transfer.setLinkGuard(linkGuard);
     transfer.setLoggedInCheck([&deviceOps] { return deviceOps.session().LoggedIn(); });
     mainForm.commands().downloadLibrary = [&transfer, &libraryCommands](int slot) {
         if (libraryCommands.mayDiscardChanges())

@@ -20,7 +20,7 @@ int CheckCommand::work(const QStringList &arguments)
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
     if (openLibrary(manager, folder) != ExitOk)
         return ExitFailed;
-    out() << "opened " << shown(folder) << Qt::endl;
+    out() << say("opened %1").arg(shown(folder)) << Qt::endl;
     return ExitOk;
 }
 

@@ -1,6 +1,13 @@
 #include "cli/Command.h"
 
+#include "cli/CliTexts.h"
+#include "core/base/FileLookup.h"
+#include "core/base/ProfileIni.h"
+#include "core/i18n/TLanguage_Pack.h"
+
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -25,6 +32,8 @@ bool standardErrIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
 }
+
+const QString LangOption = QStringLiteral("lang");
 
 QString shownName(const Command::Argument &argument)
 {
@@ -67,6 +76,11 @@ void Command::prepareParser(QCommandLineParser &parser)
     // Not addHelpOption(): its --help-all lists the options of Qt itself, which no command takes.
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help.")));
+    parser.addOption(QCommandLineOption(
+        LangOption,
+        QStringLiteral("Language of the messages: 0 Simplified Chinese, 1 English, 2 Traditional Chinese "
+                       "(default: the language last chosen in TarobaMgr)."),
+        QStringLiteral("N")));
     addOptions(parser);
     for (const Argument &argument : std::as_const(m_arguments))
         parser.addPositionalArgument(argument.name, argument.description);
@@ -106,7 +120,9 @@ int Command::run(const QStringList &arguments)
         out() << helpText() << Qt::flush;
         return ExitOk;
     }
-    const QString error = checkOptions(parser);
+    QString error = readLanguage(parser);
+    if (error.isEmpty())
+        error = checkOptions(parser);
     if (!error.isEmpty())
         return usageError(error);
     const QStringList positional = parser.positionalArguments();
@@ -123,6 +139,39 @@ int Command::run(const QStringList &arguments)
                                           : QStringLiteral("expected %1").arg(names.join(QLatin1Char(' '))));
     }
     return execute(parser);
+}
+
+QString Command::readLanguage(const QCommandLineParser &parser)
+{
+    if (parser.isSet(LangOption)) {
+        const QString value = parser.value(LangOption);
+        bool ok = false;
+        const int id = value.toInt(&ok);
+        if (!ok || id < 0 || id > 2)
+            return QStringLiteral("bad value for --lang: %1 (0, 1 or 2)").arg(value);
+        m_languageId = id;
+        return {};
+    }
+    // As the window's start leaves it: 0 Chinese, 1 English, anything else Traditional.
+    const ProfileIni settings(m_programFolder.writableFile(QStringLiteral("ini/sys.ini")));
+    const int chosen = settings.readInteger(QStringLiteral("Sys"), QStringLiteral("Lan"), 0);
+    m_languageId = chosen == 0 || chosen == 1 ? chosen : 2;
+    return {};
+}
+
+QString Command::say(const char *english) const
+{
+    return CliTexts::text(m_languageId, english);
+}
+
+void Command::loadLanguagePack(TLanguage_Pack &pack, Prompter *prompter, bool tellMissing)
+{
+    const QString packPath = TLanguage_Pack::packPath(m_programFolder, m_languageId);
+    if (tellMissing && !QFileInfo(packPath).isFile())
+        err() << "taroba: " << say("no language pack %1; messages show without their texts").arg(QDir::toNativeSeparators(packPath))
+              << Qt::endl;
+    pack.LoadLanguagePack(packPath, prompter);
+    pack.languageId = m_languageId;
 }
 
 int Command::usageError(const QString &text)

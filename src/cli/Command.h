@@ -9,10 +9,20 @@
 
 class QCommandLineParser;
 
+namespace taroba {
+class LinkGuard;
+class Prompter;
+class TLanguage_Pack;
+} // namespace taroba
+
 namespace taroba::cli {
 
 // One command of the command-line tool: its options are read by a QCommandLineParser of its own,
 // "--help" prints its help, and its output goes to two streams that a test can replace.
+//
+// A run speaks one language: --lang N (every command takes it), else the language last chosen in
+// TarobaMgr ([Sys] "Lan" of ini/sys.ini). The messages of the program's core come from that
+// language's pack; the command's own lines say() the same language.
 class Command
 {
 public:
@@ -44,6 +54,15 @@ public:
     QString programFolder() const { return m_programFolder.path(); }
     // Both halves of the program folder: readOnlyFile() for packs and reference tables.
     const ProgramFolder &programFiles() const { return m_programFolder; }
+    // The process's operation guard of the link (may be null: the command then has none to share).
+    void setLinkGuard(LinkGuard *guard) { m_linkGuard = guard; }
+    LinkGuard *linkGuard() const { return m_linkGuard; }
+
+    // The language of this run: 0 Simplified Chinese, 1 English, 2 Traditional Chinese.
+    int languageId() const { return m_languageId; }
+    // One of the command's own lines in the language of this run; english is the text as written
+    // in the code, with %1 .. %n placeholders.
+    QString say(const char *english) const;
 
     // arguments: the command's name followed by its arguments. Returns the process exit code.
     int run(const QStringList &arguments);
@@ -71,8 +90,13 @@ protected:
     // "taroba: text" on the error stream; returns ExitFailed.
     int failure(const QString &text);
 
+    // Loads the pack of this run's language into pack; a missing pack is told on the error stream
+    // when tellMissing.
+    void loadLanguagePack(TLanguage_Pack &pack, Prompter *prompter, bool tellMissing = true);
+
 private:
     void prepareParser(QCommandLineParser &parser);
+    QString readLanguage(const QCommandLineParser &parser);
 
     QString m_name;
     QString m_description;
@@ -81,6 +105,8 @@ private:
     QTextStream *m_out;
     QTextStream *m_err;
     bool m_errIsTerminal;
+    int m_languageId = 1;
+    LinkGuard *m_linkGuard = nullptr;
 };
 
 } // namespace taroba::cli

@@ -55,7 +55,9 @@ QString CommandLine::helpText() const
                            "The commands that talk to the exchange take --host, --port, --user and --timeout; the "
                            "password is taken from TAROBA_PASSWORD, else asked on the terminal.\n"
                            "The library commands (check, resave, export, import) work on library folders of this "
-                           "computer and take --lang.\n");
+                           "computer.\n"
+                           "Every command takes --lang N for the language of its messages (0 Simplified Chinese, "
+                           "1 English, 2 Traditional Chinese; default: the language last chosen in TarobaMgr).\n");
     return text;
 }
 
@@ -104,6 +106,7 @@ int CommandLine::run(QStringList args)
         if (!helpOnly && !programFolder.prepare(&seedError))
             err << "taroba: " << seedError << '\n';
         command->setProgramFolder(programFolder);
+        command->setLinkGuard(m_linkGuard);
         const int code = command->run(rest);
         out.flush();
         err.flush();

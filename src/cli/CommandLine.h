@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+namespace taroba {
+class LinkGuard;
+}
+
 namespace taroba::cli {
 
 // The command-line tool: picks the command named by the first argument and runs it.
@@ -18,6 +22,9 @@ class CommandLine
 public:
     // Null streams: standard output and standard error (progress lines then only on a terminal).
     explicit CommandLine(QTextStream *out = nullptr, QTextStream *err = nullptr);
+
+    // The process's operation guard of the link, handed to the command that runs (may be null).
+    void setLinkGuard(LinkGuard *guard) { m_linkGuard = guard; }
 
     // args[0] is the program name. Returns the exit code.
     int run(QStringList args);
@@ -30,6 +37,7 @@ private:
 
     QTextStream *m_out;
     QTextStream *m_err;
+    LinkGuard *m_linkGuard = nullptr;
 };
 
 } // namespace taroba::cli

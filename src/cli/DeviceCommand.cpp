@@ -28,17 +28,39 @@ void DeviceCommand::addOptions(QCommandLineParser &parser)
 
 QString DeviceCommand::checkOptions(const QCommandLineParser &parser)
 {
+    m_options.setLanguage(languageId());
     return m_options.read(parser, programFolder());
+}
+
+LinkGuard &DeviceCommand::guard()
+{
+    if (linkGuard())
+        return *linkGuard();
+    if (!m_ownGuard)
+        m_ownGuard = std::make_unique<LinkGuard>();
+    return *m_ownGuard;
+}
+
+bool DeviceCommand::takeGuard(LinkGuard::Operation operation)
+{
+    if (guard().acquire(operation)) {
+        m_held = operation;
+        return true;
+    }
+    finish(ExitFailed, guard().refusalText(m_pack));
+    return false;
 }
 
 int DeviceCommand::execute(const QCommandLineParser &parser)
 {
+    // The pack serves the messages of the chains; a file command needs none of it.
+    loadLanguagePack(m_pack, nullptr, false);
     QString error = prepare(parser.positionalArguments());
     if (!error.isEmpty())
         return failure(error);
     QString password;
-    if (!PasswordReader::read(QStringLiteral("Password for %1@%2: ").arg(m_options.user(), m_options.host()),
-                              &password, &error))
+    if (!PasswordReader::read(say("Password for %1@%2: ").arg(m_options.user(), m_options.host()),
+                              &password, &error, languageId()))
         return failure(error);
 
     m_finished = false;
@@ -59,6 +81,8 @@ int DeviceCommand::execute(const QCommandLineParser &parser)
     if (!m_finished)
         m_loop.exec();
     m_progressTimer.stop();
+    guard().release(m_held);
+    m_held = LinkGuard::Operation::None;
     QObject::disconnect(&control, nullptr, &m_loop, nullptr);
     control.logout();
     out().flush();
@@ -83,14 +107,14 @@ void DeviceCommand::connectFileEvents(mtc &control)
     QObject::connect(&control, &mtc::getFileErr, &m_loop, failed);
     QObject::connect(&control, &mtc::putFileErr, &m_loop, failed);
     QObject::connect(&control, &mtc::getFileOK, &m_loop, [this](const QString &name) {
-        finish(ExitOk, QStringLiteral("received %1").arg(name));
+        finish(ExitOk, say("received %1").arg(name));
     });
     QObject::connect(&control, &mtc::putFileOK, &m_loop, [this](const QString &name) { fileSent(name); });
 }
 
 void DeviceCommand::fileSent(const QString &name)
 {
-    finish(ExitOk, QStringLiteral("sent %1").arg(name));
+    finish(ExitOk, say("sent %1").arg(name));
 }
 
 void DeviceCommand::loginAccepted(mtc &control)
@@ -108,8 +132,12 @@ void DeviceCommand::linkFailed(const QString &errCode, const QString &errDesc)
 {
     if (errCode == QString::number(mtc::kTimeoutErrorNumber)) {
         endProgressLine();
-        err() << "taroba: the exchange at " << m_options.host() << ':' << m_options.port() << " did not answer for "
-              << m_options.timeoutSeconds() << " s" << Qt::endl;
+        err() << "taroba: "
+              << say("the exchange at %1:%2 did not answer for %3 s")
+                     .arg(m_options.host())
+                     .arg(m_options.port())
+                     .arg(m_options.timeoutSeconds())
+              << Qt::endl;
     }
     finish(ExitFailed, QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
 }
@@ -162,6 +190,9 @@ void DeviceCommand::finish(int exitCode, const QString &line)
     m_finished = true;
     m_exitCode = exitCode;
     m_progressTimer.stop();
+    // Given back at the end, whichever way the command ends.
+    guard().release(m_held);
+    m_held = LinkGuard::Operation::None;
     endProgressLine();
     if (exitCode == ExitOk) {
         if (!line.isEmpty())

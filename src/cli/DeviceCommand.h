@@ -2,12 +2,15 @@
 
 #include "cli/Command.h"
 #include "cli/DeviceOptions.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/ops/LinkGuard.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class mtc;
 
@@ -39,6 +42,14 @@ protected:
     virtual void fileSent(const QString &name);
 
     const DeviceOptions &options() const { return m_options; }
+    // The pack of this run's language, loaded before prepare().
+    const TLanguage_Pack &pack() const { return m_pack; }
+    // The link's operation guard: the process's, or one of the command's own.
+    LinkGuard &guard();
+    // Takes the guard for an operation the command drives itself; when another operation holds
+    // it, the command ends refused with the guard's text and false is returned. The guard is given
+    // back when the command finishes.
+    bool takeGuard(LinkGuard::Operation operation);
 
     // Ends the command: exit code, and a line for the output (success) or error stream.
     void finish(int exitCode, const QString &line);
@@ -63,6 +74,9 @@ private:
     void endProgressLine();
 
     DeviceOptions m_options;
+    TLanguage_Pack m_pack;
+    std::unique_ptr<LinkGuard> m_ownGuard;
+    LinkGuard::Operation m_held = LinkGuard::Operation::None;
 
     QEventLoop m_loop;
     bool m_finished = false;

@@ -1,5 +1,6 @@
 #include "cli/DeviceOptions.h"
 
+#include "cli/CliTexts.h"
 #include "cli/PasswordReader.h"
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"
@@ -50,7 +51,7 @@ void DeviceOptions::addTo(QCommandLineParser &parser) const
 QString DeviceOptions::read(const QCommandLineParser &parser, const QString &programFolder)
 {
     if (parser.isSet(m_passwordOption))
-        return QStringLiteral("the password is never an argument; set %1 or type it when asked")
+        return CliTexts::text(m_languageId, "the password is never an argument; set %1 or type it when asked")
             .arg(QLatin1String(PasswordReader::EnvironmentVariable));
 
     const ProfileIni ini(findCaseBlind(programFolder, QStringLiteral("ini/sys.ini")));
@@ -61,8 +62,8 @@ QString DeviceOptions::read(const QCommandLineParser &parser, const QString &pro
     m_user = QLatin1String(DefaultUser);
     m_timeoutSeconds = DefaultTimeoutSeconds;
 
-    auto bad = [](const QCommandLineOption &option, const QString &value) {
-        return QStringLiteral("bad value for --%1: %2").arg(option.names().constFirst(), value);
+    auto bad = [this](const QCommandLineOption &option, const QString &value) {
+        return CliTexts::text(m_languageId, "bad value for --%1: %2").arg(option.names().constFirst(), value);
     };
     if (parser.isSet(m_hostOption)) {
         m_host = parser.value(m_hostOption);
@@ -94,17 +95,17 @@ QString DeviceOptions::checkRemotePath(const QString &remote) const
     QString wirePath = remote;
     wirePath.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (wirePath.isEmpty())
-        return QStringLiteral("no remote file named");
+        return CliTexts::text(m_languageId, "no remote file named");
     if (wirePath.endsWith(QLatin1Char('/')))
-        return QStringLiteral("remote path %1 names a folder; name the file").arg(remote);
+        return CliTexts::text(m_languageId, "remote path %1 names a folder; name the file").arg(remote);
     bool ok = true;
     const QByteArray bytes = TextCodec(m_codePage).fromUnicode(wirePath, &ok);
     if (!ok)
-        return QStringLiteral("remote path %2 has characters that code page %1 cannot hold")
+        return CliTexts::text(m_languageId, "remote path %2 has characters that code page %1 cannot hold")
             .arg(QString::fromLatin1(m_codePage), remote);
     if (bytes.size() > RemotePathBytes)
         // The user's text goes in last, so that a '%' in it is taken as it stands.
-        return QStringLiteral("remote path %4 is %1 bytes in code page %2; the exchange takes at most %3")
+        return CliTexts::text(m_languageId, "remote path %4 is %1 bytes in code page %2; the exchange takes at most %3")
             .arg(bytes.size())
             .arg(QString::fromLatin1(m_codePage))
             .arg(RemotePathBytes)

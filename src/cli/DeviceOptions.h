@@ -31,6 +31,8 @@ public:
     // Takes the values of the options, with the defaults of the program folder. Returns an error
     // text, or an empty one when they fit.
     QString read(const QCommandLineParser &parser, const QString &programFolder);
+    // The language of the checks' texts (0, 1, 2 as the packs).
+    void setLanguage(int languageId) { m_languageId = languageId; }
 
     QString host() const { return m_host; }
     int port() const { return m_port; }
@@ -55,6 +57,7 @@ private:
     QString m_user;
     int m_timeoutSeconds = DefaultTimeoutSeconds;
     QByteArray m_codePage = QByteArrayLiteral("GBK");
+    int m_languageId = 1;
 };
 
 } // namespace taroba::cli

@@ -36,9 +36,9 @@ int ExportCommand::work(const QStringList &arguments)
     // A program folder of this run only: its data/lib_ZipTemp is the working folder.
     const QTemporaryDir work;
     if (!work.isValid())
-        return failure(QStringLiteral("cannot make a working folder: %1").arg(work.errorString()));
+        return failure(say("cannot make a working folder: %1").arg(work.errorString()));
     if (!QDir().mkpath(work.filePath(QStringLiteral("data/")) + WorkingSlot))
-        return failure(QStringLiteral("cannot make a working folder in %1").arg(shown(work.path())));
+        return failure(say("cannot make a working folder in %1").arg(shown(work.path())));
     TManage_DataLib manager(work.path(), library().tables(), pack(), prompter());
     if (openLibrary(manager, folder) != ExitOk)
         return ExitFailed;
@@ -54,7 +54,7 @@ int ExportCommand::work(const QStringList &arguments)
     });
     if (!packed)
         return ExitFailed;
-    out() << "exported " << shown(folder) << " into " << shown(arguments.at(1)) << Qt::endl;
+    out() << say("exported %1 into %2").arg(shown(folder), shown(arguments.at(1))) << Qt::endl;
     return ExitOk;
 }
 

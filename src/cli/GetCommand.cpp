@@ -22,19 +22,21 @@ QString GetCommand::prepare(const QStringList &arguments)
         return remoteError;
     const QString local = arguments.at(1);
     if (local.isEmpty() || local.endsWith(QLatin1Char('/')))
-        return QStringLiteral("name the local file");
+        return say("name the local file");
     // The control wants a full local path: it checks the folder part before anything is sent.
     const QFileInfo info(local);
     m_local = info.absoluteFilePath();
     if (info.isDir())
-        return QStringLiteral("%1 is a folder; name the local file").arg(QDir::toNativeSeparators(m_local));
+        return say("%1 is a folder; name the local file").arg(QDir::toNativeSeparators(m_local));
     if (!QFileInfo(info.absolutePath()).isDir())
-        return QStringLiteral("folder %1 does not exist").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return say("folder %1 does not exist").arg(QDir::toNativeSeparators(info.absolutePath()));
     return {};
 }
 
 void GetCommand::start(mtc &control)
 {
+    if (!takeGuard(LinkGuard::Operation::FileTransfer))
+        return;
     control.getFile(m_remote, m_local);
 }
 

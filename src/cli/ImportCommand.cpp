@@ -25,14 +25,14 @@ int ImportCommand::work(const QStringList &arguments)
     const QString folder = arguments.at(1);
     const QFileInfo target(folder);
     if (target.exists() && !target.isDir())
-        return failure(QStringLiteral("%1 is no folder").arg(shown(folder)));
+        return failure(say("%1 is no folder").arg(shown(folder)));
 
     // The folder's library gives way only to an archive that opened as a library.
     LibraryArchive archive(pack(), prompter());
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
     if (!manager.ImportLibrary(archive, archivePath, target.absoluteFilePath()))
         return ExitFailed;
-    out() << "imported " << shown(arguments.at(0)) << " into " << shown(folder) << Qt::endl;
+    out() << say("imported %1 into %2").arg(shown(arguments.at(0)), shown(folder)) << Qt::endl;
     return ExitOk;
 }
 

@@ -18,12 +18,6 @@
 
 namespace taroba::cli {
 
-namespace {
-
-const QString LangOption = QStringLiteral("lang");
-
-} // namespace
-
 LibraryCommand::LibraryCommand(const QString &name, const QString &description, const QList<Argument> &arguments)
     : Command(name, description, arguments)
 {
@@ -33,30 +27,11 @@ LibraryCommand::~LibraryCommand() = default;
 
 void LibraryCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption(QCommandLineOption(
-        LangOption,
-        QStringLiteral("Language of the messages: 0 Simplified Chinese, 1 English, 2 Traditional Chinese "
-                       "(default: the language last chosen in TarobaMgr)."),
-        QStringLiteral("N")));
     // Taken by the command line before the command; listed here for the help.
     parser.addOption(QCommandLineOption(
         QStringLiteral("home"),
         QStringLiteral("Program folder holding ini/ (default: the folder of taroba, or TAROBA_HOME)."),
         QStringLiteral("DIR")));
-}
-
-QString LibraryCommand::checkOptions(const QCommandLineParser &parser)
-{
-    m_languageId = -1;
-    if (!parser.isSet(LangOption))
-        return {};
-    const QString value = parser.value(LangOption);
-    bool ok = false;
-    const int id = value.toInt(&ok);
-    if (!ok || id < 0 || id > 2)
-        return QStringLiteral("bad value for --lang: %1 (0, 1 or 2)").arg(value);
-    m_languageId = id;
-    return {};
 }
 
 int LibraryCommand::execute(const QCommandLineParser &parser)
@@ -66,21 +41,12 @@ int LibraryCommand::execute(const QCommandLineParser &parser)
     ProfileIni settings(programFiles().writableFile(QStringLiteral("ini/sys.ini")));
     const QString codePage = settings.readString(QStringLiteral("Sys"), QStringLiteral("codePage"));
     if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
-        err() << "taroba: unknown code page " << codePage << " in ini/sys.ini, using GBK" << Qt::endl;
+        err() << "taroba: " << say("unknown code page %1 in ini/sys.ini, using GBK").arg(codePage) << Qt::endl;
     settings.reload();
-    int id = m_languageId;
-    if (id < 0) {
-        const int chosen = settings.readInteger(QStringLiteral("Sys"), QStringLiteral("Lan"), 0);
-        id = chosen == 0 || chosen == 1 ? chosen : 2;
-    }
 
-    m_prompter = std::make_unique<StreamPrompter>(err());
+    m_prompter = std::make_unique<StreamPrompter>(err(), languageId());
     m_pack = std::make_unique<TLanguage_Pack>();
-    const QString packPath = TLanguage_Pack::packPath(programFiles(), id);
-    if (!QFileInfo(packPath).isFile())
-        err() << "taroba: no language pack " << shown(packPath) << "; messages show without their texts" << Qt::endl;
-    m_pack->LoadLanguagePack(packPath, m_prompter.get());
-    m_pack->languageId = id;
+    loadLanguagePack(*m_pack, m_prompter.get());
     m_library = std::make_unique<LibrarySet>(*m_pack, *m_prompter, programFiles());
     // As at the window's first showing: reference files and titles; a table that cannot be set up
     // has told why.
@@ -97,8 +63,8 @@ int LibraryCommand::openLibrary(TManage_DataLib &manager, const QString &folder)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
-        return failure(info.exists() ? QStringLiteral("%1 is no folder").arg(shown(folder))
-                                     : QStringLiteral("no folder %1").arg(shown(folder)));
+        return failure(info.exists() ? say("%1 is no folder").arg(shown(folder))
+                                     : say("no folder %1").arg(shown(folder)));
     return manager.OpenFolderLibrary(info.absoluteFilePath()) ? ExitOk : ExitFailed;
 }
 
@@ -111,7 +77,7 @@ int LibraryCommand::carryFilesWithoutTable(const QString &from, const QString &t
             continue;
         QFile source(findCaseBlind(from, name));
         if (!source.open(QIODevice::ReadOnly))
-            return failure(QStringLiteral("cannot read %1: %2").arg(shown(source.fileName()), source.errorString()));
+            return failure(say("cannot read %1: %2").arg(shown(source.fileName()), source.errorString()));
         const QByteArray bytes = source.readAll();
         source.close();
         const QString target = QDir(to).filePath(QLatin1String(slotNames ? entry.slotWrittenAs : entry.writtenAs));
@@ -126,7 +92,7 @@ int LibraryCommand::carryFilesWithoutTable(const QString &from, const QString &t
             },
             &why);
         if (!ok)
-            return failure(QStringLiteral("cannot write %1: %2").arg(shown(target), why));
+            return failure(say("cannot write %1: %2").arg(shown(target), why));
     }
     return ExitOk;
 }

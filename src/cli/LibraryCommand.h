@@ -16,8 +16,7 @@ class StreamPrompter;
 
 // A command on a library folder of this computer. It opens and saves through the same library set
 // and library manager as the window, so a library the command line accepts is one the window opens.
-// Every message the window would show in a box goes to the error stream in the language of the
-// program's settings ([Sys] "Lan" of ini/sys.ini, as at the window's start) or of --lang.
+// Every message the window would show in a box goes to the error stream in the language of the run.
 class LibraryCommand : public Command
 {
 public:
@@ -26,7 +25,6 @@ public:
 
 protected:
     void addOptions(QCommandLineParser &parser) override;
-    QString checkOptions(const QCommandLineParser &parser) override;
     int execute(const QCommandLineParser &parser) override;
 
     // Runs the command once the pack, the prompter and the library set are ready.
@@ -48,7 +46,6 @@ protected:
     static QString shown(const QString &path);
 
 private:
-    int m_languageId = -1; // -1: the program's settings
     std::unique_ptr<TLanguage_Pack> m_pack;
     std::unique_ptr<StreamPrompter> m_prompter;
     std::unique_ptr<LibrarySet> m_library;

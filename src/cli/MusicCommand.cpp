@@ -8,10 +8,6 @@
 
 namespace taroba::cli {
 
-namespace {
-constexpr int EnglishPack = 1;
-}
-
 MusicCommand::MusicCommand()
     : DeviceCommand(QStringLiteral("music"),
                     QStringLiteral("Send music and voice-prompt files (.pcm) to the exchange. Each file goes "
@@ -29,38 +25,38 @@ QString MusicCommand::prepare(const QStringList &arguments)
     m_files.clear();
     m_sent = 0;
     if (arguments.isEmpty())
-        return QStringLiteral("name at least one file to send");
+        return say("name at least one file to send");
     // Every file is checked before the login, so that nothing is sent when one of them is wrong.
     for (const QString &argument : arguments) {
         const QFileInfo info(argument);
         if (!info.exists())
-            return QStringLiteral("no file %1").arg(argument);
+            return say("no file %1").arg(argument);
         if (!info.isFile() || !info.isReadable())
-            return QStringLiteral("cannot read %1").arg(argument);
+            return say("cannot read %1").arg(argument);
         if (!MusicNames::isMusicName(info.fileName()))
-            return QStringLiteral("%1 is not a music file of the exchange: its name must be music.pcm, talk0.pcm "
-                                  "to talk128.pcm or seg1.pcm to seg5.pcm")
+            return say("%1 is not a music file of the exchange: its name must be music.pcm, talk0.pcm to "
+                       "talk128.pcm or seg1.pcm to seg5.pcm")
                 .arg(argument);
         if (info.size() == 0)
-            return QStringLiteral("%1 is empty; the exchange's file would be left empty, so nothing is sent")
+            return say("%1 is empty; the exchange's file would be left empty, so nothing is sent")
                 .arg(argument);
         m_files << info.absoluteFilePath();
     }
-    m_pack.LoadLanguagePack(TLanguage_Pack::packPath(programFiles(), EnglishPack));
     return {};
 }
 
 void MusicCommand::start(mtc &control)
 {
-    m_chain = std::make_unique<MusicUpload>(control, m_pack, m_prompter);
+    m_chain = std::make_unique<MusicUpload>(control, pack(), m_prompter);
+    m_chain->setLinkGuard(guard());
     QObject::connect(m_chain.get(), &MusicUpload::fileStarted, m_chain.get(),
                      [this](const QString &path) { m_current = path; });
     QObject::connect(m_chain.get(), &MusicUpload::finished, m_chain.get(),
                      [this](bool complete, const QString &errCode, const QString &errDesc) {
                          if (complete)
-                             finish(ExitOk, QStringLiteral("%1 of %1 files sent").arg(m_sent));
+                             finish(ExitOk, say("%1 of %1 files sent").arg(m_sent));
                          else
-                             finish(ExitFailed, QStringLiteral("%1 not sent (%2 of %3 files sent): errCode:%4;errDesc:%5")
+                             finish(ExitFailed, say("%1 not sent (%2 of %3 files sent): errCode:%4;errDesc:%5")
                                                     .arg(m_current)
                                                     .arg(m_sent)
                                                     .arg(m_files.size())
@@ -68,7 +64,7 @@ void MusicCommand::start(mtc &control)
                      });
     m_chain->setFiles(m_files);
     if (!m_chain->Upload() && !finished())
-        finish(ExitFailed, QStringLiteral("nothing sent"));
+        finish(ExitFailed, say("nothing sent"));
 }
 
 QString MusicCommand::activity() const
@@ -80,7 +76,7 @@ void MusicCommand::fileSent(const QString &name)
 {
     // The chain goes on by itself; only the line is ours.
     ++m_sent;
-    out() << "sent " << name << Qt::endl;
+    out() << say("sent %1").arg(name) << Qt::endl;
 }
 
 int MusicCommand::StreamPrompter::ask(Icon, int buttons, const QString &text, const QString &)

@@ -39,7 +39,6 @@ private:
     };
 
     QStringList m_files;
-    TLanguage_Pack m_pack;
     StreamPrompter m_prompter{*this};
     std::unique_ptr<MusicUpload> m_chain;
     int m_sent = 0;

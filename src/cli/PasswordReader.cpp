@@ -1,5 +1,7 @@
 #include "cli/PasswordReader.h"
 
+#include "cli/CliTexts.h"
+
 #include <QByteArray>
 
 #include <cerrno>
@@ -10,20 +12,20 @@
 
 namespace taroba::cli {
 
-bool PasswordReader::read(const QString &prompt, QString *password, QString *error)
+bool PasswordReader::read(const QString &prompt, QString *password, QString *error, int languageId)
 {
     if (qEnvironmentVariableIsSet(EnvironmentVariable)) {
         *password = qEnvironmentVariable(EnvironmentVariable);
         return true;
     }
-    return readFromTerminal(prompt, password, error);
+    return readFromTerminal(prompt, password, error, languageId);
 }
 
-bool PasswordReader::readFromTerminal(const QString &prompt, QString *password, QString *error)
+bool PasswordReader::readFromTerminal(const QString &prompt, QString *password, QString *error, int languageId)
 {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        *error = QStringLiteral("no terminal to ask for the password; set %1").arg(QLatin1String(EnvironmentVariable));
+        *error = CliTexts::text(languageId, "no terminal to ask for the password; set %1").arg(QLatin1String(EnvironmentVariable));
         return false;
     }
     const QByteArray promptBytes = prompt.toLocal8Bit();
@@ -60,7 +62,7 @@ bool PasswordReader::readFromTerminal(const QString &prompt, QString *password, 
     if (line.endsWith('\r'))
         line.chop(1);
     if (!ended && line.isEmpty()) {
-        *error = QStringLiteral("no password given");
+        *error = CliTexts::text(languageId, "no password given");
         return false;
     }
     *password = QString::fromLocal8Bit(line);

@@ -12,10 +12,10 @@ public:
     static constexpr const char EnvironmentVariable[] = "TAROBA_PASSWORD";
 
     // False with a reason in *error when there is neither the variable nor a terminal.
-    static bool read(const QString &prompt, QString *password, QString *error);
+    static bool read(const QString &prompt, QString *password, QString *error, int languageId = 1);
 
 private:
-    static bool readFromTerminal(const QString &prompt, QString *password, QString *error);
+    static bool readFromTerminal(const QString &prompt, QString *password, QString *error, int languageId);
 };
 
 } // namespace taroba::cli

@@ -23,19 +23,19 @@ QString PutCommand::prepare(const QStringList &arguments)
     m_remote = arguments.at(1);
     // Checked here so that a wrong name does not cost a login.
     if (!local.exists())
-        return QStringLiteral("no file %1").arg(arguments.at(0));
+        return say("no file %1").arg(arguments.at(0));
     if (!local.isFile() || !local.isReadable())
-        return QStringLiteral("cannot read %1").arg(arguments.at(0));
+        return say("cannot read %1").arg(arguments.at(0));
     // An exchange that has opened the remote file for an upload would be left with it empty.
     if (local.size() == 0)
-        return QStringLiteral("%1 is empty; the exchange's file would be left empty, so nothing is sent")
+        return say("%1 is empty; the exchange's file would be left empty, so nothing is sent")
             .arg(arguments.at(0));
     const QString remoteError = options().checkRemotePath(m_remote);
     if (!remoteError.isEmpty())
         return remoteError;
     const QString remoteName = QString(m_remote).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
     if (remoteName.size() > DeviceOptions::UploadNameCharacters)
-        return QStringLiteral("remote file name %3 has %1 characters; the exchange takes at most %2")
+        return say("remote file name %3 has %1 characters; the exchange takes at most %2")
             .arg(remoteName.size())
             .arg(DeviceOptions::UploadNameCharacters)
             .arg(remoteName);
@@ -45,6 +45,8 @@ QString PutCommand::prepare(const QStringList &arguments)
 
 void PutCommand::start(mtc &control)
 {
+    if (!takeGuard(LinkGuard::Operation::FileTransfer))
+        return;
     control.putFile(m_local, m_remote);
 }
 

@@ -7,10 +7,10 @@ namespace taroba::cli {
 RebootCommand::RebootCommand()
     : DeviceCommand(QStringLiteral("reboot"),
                     QStringLiteral("Restart the exchange. It answers nothing and drops the link; the command "
-                                   "succeeds once the restart request has left on an open link."),
+                                   "succeeds only once the exchange has taken the restart request, and fails when "
+                                   "the link was closed or reset before it did."),
                     {})
 {
-    m_poll.setInterval(20);
 }
 
 QString RebootCommand::prepare(const QStringList &)
@@ -18,30 +18,28 @@ QString RebootCommand::prepare(const QStringList &)
     return {};
 }
 
+void RebootCommand::connectFileEvents(mtc &control)
+{
+    QObject::connect(&control, &mtc::rebootOK, &control,
+                     [this] { finish(ExitOk, say("the restart request reached the exchange; it is restarting")); });
+    QObject::connect(&control, &mtc::rebootErr, &control, [this](const QString &errCode, const QString &errDesc) {
+        finish(ExitFailed, say("the restart request did not reach the exchange; it was not restarted: %1")
+                               .arg(QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc)));
+    });
+}
+
 void RebootCommand::start(mtc &control)
 {
+    if (!takeGuard(LinkGuard::Operation::Restart))
+        return;
     bool handedOver = false;
     const QString refusal = holdingNotices([&] { handedOver = control.reboot(); });
     if (finished()) // a socket error, reported as such
         return;
-    if (!handedOver) {
-        finish(ExitFailed, QStringLiteral("the exchange closed the link before the restart request went out; "
-                                          "it was not restarted")
-                               + (refusal.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(refusal)));
-        return;
-    }
-    // Whatever of the frame the system did not take at once is written while the event loop runs;
-    // closing our side earlier would throw it away. So wait for the exchange to drop the link, or
-    // for the grace time.
-    m_clock.start();
-    m_poll.disconnect();
-    QObject::connect(&m_poll, &QTimer::timeout, &control, [this, &control] {
-        if (!control.isConnected() || m_clock.elapsed() >= SendGraceMs) {
-            m_poll.stop();
-            finish(ExitOk, QStringLiteral("reboot sent"));
-        }
-    });
-    m_poll.start();
+    if (!handedOver)
+        // The exchange had closed the link already: the request never left.
+        finish(ExitFailed, say("the restart request did not reach the exchange; it was not restarted: %1").arg(refusal));
+    // Otherwise the control tells whether the exchange took it.
 }
 
 QString RebootCommand::activity() const

@@ -2,29 +2,22 @@
 
 #include "cli/DeviceCommand.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 namespace taroba::cli {
 
-// taroba reboot: restarts the exchange. Done once the reboot frame has been handed to a link the
-// exchange still held open; the exchange answers nothing and drops the link.
+// taroba reboot: restarts the exchange. The exchange answers nothing and drops the link, so the
+// command succeeds only once the control has seen the exchange take the request (every byte
+// acknowledged, then an orderly close or a link that stayed whole for a short grace). A reset, or
+// a close before the request was taken, means the exchange never read it: the command fails.
 class RebootCommand : public DeviceCommand
 {
 public:
-    // How long the command lets the frame leave before it closes the link itself.
-    static constexpr int SendGraceMs = 2000;
-
     RebootCommand();
 
 protected:
     QString prepare(const QStringList &arguments) override;
+    void connectFileEvents(mtc &control) override;
     void start(mtc &control) override;
     QString activity() const override;
-
-private:
-    QTimer m_poll;
-    QElapsedTimer m_clock;
 };
 
 } // namespace taroba::cli

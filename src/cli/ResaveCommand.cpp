@@ -28,14 +28,14 @@ int ResaveCommand::work(const QStringList &arguments)
         return ExitFailed;
     const QFileInfo info(target);
     if (info.exists() && !info.isDir())
-        return failure(QStringLiteral("%1 is no folder").arg(shown(target)));
+        return failure(say("%1 is no folder").arg(shown(target)));
     if (!QDir().mkpath(info.absoluteFilePath()))
-        return failure(QStringLiteral("cannot make folder %1").arg(shown(target)));
+        return failure(say("cannot make folder %1").arg(shown(target)));
     if (!manager.SaveFolderLibrary(info.absoluteFilePath()))
         return ExitFailed;
     if (carryFilesWithoutTable(folder, info.absoluteFilePath(), false) != ExitOk)
         return ExitFailed;
-    out() << "saved " << shown(folder) << " into " << shown(target) << Qt::endl;
+    out() << say("saved %1 into %2").arg(shown(folder), shown(target)) << Qt::endl;
     return ExitOk;
 }
 

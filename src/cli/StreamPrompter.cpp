@@ -1,5 +1,7 @@
 #include "cli/StreamPrompter.h"
 
+#include "cli/CliTexts.h"
+
 namespace taroba::cli {
 
 namespace {
@@ -21,26 +23,27 @@ QString escapeControls(const QString &text)
 
 } // namespace
 
-StreamPrompter::StreamPrompter(QTextStream &err)
+StreamPrompter::StreamPrompter(QTextStream &err, int languageId)
     : m_err(err)
+    , m_languageId(languageId)
 {
 }
 
-QString StreamPrompter::iconWord(Icon icon)
+QString StreamPrompter::iconWord(Icon icon, int languageId)
 {
     switch (icon) {
     case Icon::Information:
-        return QStringLiteral("information");
+        return CliTexts::text(languageId, "information");
     case Icon::Warning:
-        return QStringLiteral("warning");
+        return CliTexts::text(languageId, "warning");
     case Icon::Error:
-        return QStringLiteral("error");
+        return CliTexts::text(languageId, "error");
     case Icon::Question:
-        return QStringLiteral("question");
+        return CliTexts::text(languageId, "question");
     case Icon::None:
         break;
     }
-    return QStringLiteral("message");
+    return CliTexts::text(languageId, "message");
 }
 
 int StreamPrompter::ask(Icon icon, int buttons, const QString &text, const QString &)
@@ -52,7 +55,7 @@ int StreamPrompter::ask(Icon icon, int buttons, const QString &text, const QStri
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body = escapeControls(body);
     body.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
-    m_err << "taroba: " << iconWord(icon) << ": " << body << Qt::endl;
+    m_err << "taroba: " << iconWord(icon, m_languageId) << ": " << body << Qt::endl;
 
     for (const int safe : {Cancel, No, Abort}) {
         if (buttons & safe)

@@ -7,13 +7,15 @@
 namespace taroba::cli {
 
 // The command line's answer to the core's message boxes: each message goes to the error stream as
-// "taroba: WORD: text" (WORD names the box's icon: error, warning, information, question), the
+// "taroba: WORD: text" (WORD names the box's icon: error, warning, information, question, in the
+// language of the run), the
 // title left out, later lines of the text indented. Nobody is there to answer: a box that offers a
 // choice takes the answer that changes nothing (Cancel, No or Abort), any other box its first button.
 class StreamPrompter : public Prompter
 {
 public:
-    explicit StreamPrompter(QTextStream &err);
+    // languageId: the language of the icon words (0, 1, 2 as the packs).
+    explicit StreamPrompter(QTextStream &err, int languageId = 1);
 
     int ask(Icon icon, int buttons, const QString &text, const QString &title = {}) override;
 
@@ -21,10 +23,11 @@ public:
     int shown() const { return m_shown; }
     int errors() const { return m_errors; }
 
-    static QString iconWord(Icon icon);
+    static QString iconWord(Icon icon, int languageId = 1);
 
 private:
     QTextStream &m_err;
+    int m_languageId;
     int m_shown = 0;
     int m_errors = 0;
 };

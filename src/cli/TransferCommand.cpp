@@ -94,7 +94,7 @@ QString TransferCommand::checkOptions(const QCommandLineParser &parser)
     if (m_direction == Direction::Upload && parser.isSet(m_fromOption)) {
         m_from = parser.value(m_fromOption);
         if (m_from.isEmpty())
-            return QStringLiteral("--from needs a folder");
+            return say("--from needs a folder");
     }
     return DeviceCommand::checkOptions(parser);
 }
@@ -104,20 +104,18 @@ QString TransferCommand::prepare(const QStringList &arguments)
     const QString slot = arguments.at(0);
     m_slot = slot.size() == 1 ? QStringLiteral("ABCD").indexOf(slot.toUpper()) : -1;
     if (m_slot < 0)
-        return QStringLiteral("slot %1 does not exist; the exchange has slots A, B, C and D").arg(slot);
+        return say("slot %1 does not exist; the exchange has slots A, B, C and D").arg(slot);
 
     m_transfer.reset();
     m_manager.reset();
     m_library.reset();
-    m_pack = std::make_unique<TLanguage_Pack>();
     m_messages = std::make_unique<Messages>([this](const QString &text) { out() << text << Qt::endl; },
                                             [this](const QString &text) { err() << "taroba: " << text << Qt::endl; });
     m_progress = std::make_unique<Progress>([this](const QString &text) { progressLine(text); });
-    m_pack->SelectStartupLanguage(programFiles(), m_messages.get());
-    m_library = std::make_unique<LibrarySet>(*m_pack, *m_messages, programFiles());
+    m_library = std::make_unique<LibrarySet>(pack(), *m_messages, programFiles());
     if (!m_library->tables().setUpAll())
-        return QStringLiteral("the tables of a library could not be set up");
-    m_manager = std::make_unique<TManage_DataLib>(programFolder(), m_library->tables(), *m_pack, *m_messages);
+        return say("the tables of a library could not be set up");
+    m_manager = std::make_unique<TManage_DataLib>(programFolder(), m_library->tables(), pack(), *m_messages);
     if (m_direction == Direction::Upload)
         return openLibraryToSend();
     return {};
@@ -129,9 +127,9 @@ QString TransferCommand::openLibraryToSend()
     const QString folder = m_from.isEmpty() ? m_manager->slotFolder(LibraryTransfer::slotName(m_slot))
                                             : QFileInfo(m_from).absoluteFilePath() + QLatin1Char('/');
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
+        return say("folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
     if (!m_manager->OpenFolderLibrary(folder))
-        return QStringLiteral("the library in %1 could not be opened").arg(QDir::toNativeSeparators(folder));
+        return say("the library in %1 could not be opened").arg(QDir::toNativeSeparators(folder));
     return m_from.isEmpty() ? QString() : carryOverFilesWithoutTable();
 }
 
@@ -154,7 +152,7 @@ QString TransferCommand::carryOverFilesWithoutTable()
             continue; // an optional file the library lacks stays missing
         const QString source = findCaseBlind(from, name);
         if (!QFile::copy(source, slotFolder + name))
-            return QStringLiteral("cannot copy %1 into %2").arg(QDir::toNativeSeparators(source),
+            return say("cannot copy %1 into %2").arg(QDir::toNativeSeparators(source),
                                                                 QDir::toNativeSeparators(slotFolder));
     }
     return {};
@@ -162,18 +160,33 @@ QString TransferCommand::carryOverFilesWithoutTable()
 
 void TransferCommand::connectFileEvents(mtc &control)
 {
-    m_transfer = std::make_unique<LibraryTransfer>(*m_manager, control, *m_pack, *m_messages, *m_progress);
+    // What the exchange answered to a file it refused: the chain shows it on the status line only,
+    // which the command line prints on a terminal only; the last line carries it always. Bound
+    // before the chain, whose handler of the same event ends it.
+    m_exchangeAnswer.clear();
+    auto refused = [this](const QString &, const QString &errCode, const QString &errDesc) {
+        m_exchangeAnswer = QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc);
+    };
+    QObject::connect(&control, &mtc::getFileErr, &control, refused);
+    QObject::connect(&control, &mtc::putFileErr, &control, refused);
+    m_transfer = std::make_unique<LibraryTransfer>(*m_manager, control, pack(), *m_messages, *m_progress);
+    m_transfer->setLinkGuard(guard());
     // The chain starts only once the exchange has accepted the login.
     m_transfer->setLoggedInCheck([] { return true; });
+    // A file the slot may lack is no failure: its answer does not belong to the end of the chain.
+    QObject::connect(m_transfer.get(), &LibraryTransfer::fileDone, m_transfer.get(),
+                     [this](int, const QString &) { m_exchangeAnswer.clear(); });
     QObject::connect(m_transfer.get(), &LibraryTransfer::chainEnded, m_transfer.get(), [this](bool completed) {
         const QString slot = LibraryTransfer::slotName(m_slot);
         if (!completed) {
-            finish(ExitFailed, QStringLiteral("the %1 of %2 did not complete").arg(name(), slot));
+            const QString line = (m_direction == Direction::Download ? say("the download of %1 did not complete")
+                                                                     : say("the upload of %1 did not complete"))
+                                     .arg(slot);
+            finish(ExitFailed, m_exchangeAnswer.isEmpty() ? line : line + QStringLiteral(": ") + m_exchangeAnswer);
         } else if (m_direction == Direction::Download) {
-            finish(ExitOk, QStringLiteral("downloaded %1 into %2")
-                               .arg(slot, QDir::toNativeSeparators(m_manager->slotFolder(slot))));
+            finish(ExitOk, say("downloaded %1 into %2").arg(slot, QDir::toNativeSeparators(m_manager->slotFolder(slot))));
         } else {
-            finish(ExitOk, QStringLiteral("uploaded %1").arg(slot));
+            finish(ExitOk, say("uploaded %1").arg(slot));
         }
     });
 }
@@ -190,7 +203,7 @@ QString TransferCommand::activity() const
 {
     const QStringList files = m_transfer ? m_transfer->fileList() : QStringList();
     const int position = m_transfer ? m_transfer->position() : 0;
-    return QStringLiteral("%1 %2: file %3 of %4 %5")
+    return say("%1 %2: file %3 of %4 %5")
         .arg(name(), LibraryTransfer::slotName(m_slot))
         .arg(position + 1)
         .arg(LibraryTransfer::FileCount)

@@ -9,7 +9,6 @@
 namespace taroba {
 class LibrarySet;
 class LibraryTransfer;
-class TLanguage_Pack;
 class TManage_DataLib;
 } // namespace taroba
 
@@ -49,12 +48,12 @@ private:
     QString m_from; // folder library to send; empty: the slot folder
     int m_slot = -1;
 
-    std::unique_ptr<TLanguage_Pack> m_pack;
     std::unique_ptr<Messages> m_messages;
     std::unique_ptr<Progress> m_progress;
     std::unique_ptr<LibrarySet> m_library;
     std::unique_ptr<TManage_DataLib> m_manager;
     std::unique_ptr<LibraryTransfer> m_transfer;
+    QString m_exchangeAnswer; // code and reason of the exchange's last refusal in the chain
 };
 
 } // namespace taroba::cli

@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 using namespace taroba;
@@ -23,6 +26,9 @@ namespace {
 const QString kDefaultHost = QStringLiteral("876.052.5.742");
 const QString kDefaultUser = QStringLiteral("admin");
 const QString kDefaultCodePage = QStringLiteral("GBK");
+
+// Pace at which a restart request on its way is looked after.
+constexpr int kRebootWatchMs = 10;
 
 // A remote path that does not fit the 16-byte path field is an invalid argument.
 QString invalidArgumentText()
@@ -41,7 +47,10 @@ mtc::mtc(QObject *parent)
     , m_log(QString(), kDefaultCodePage)
     , m_socket(this)
     , m_replyTimer(this)
+    , m_rebootTimer(this)
 {
+    m_rebootTimer.setInterval(kRebootWatchMs);
+    connect(&m_rebootTimer, &QTimer::timeout, this, &mtc::followReboot);
     m_replyTimer.setSingleShot(true);
     connect(&m_replyTimer, &QTimer::timeout, this, &mtc::onReplyTimeout);
     connect(&m_socket, &QTcpSocket::connected, this, &mtc::onConnected);
@@ -168,6 +177,11 @@ void mtc::endWait()
 
 void mtc::closeLink()
 {
+    if (m_rebootPending) {
+        // The link goes before the exchange was seen to take the request (a logout, a new login).
+        endReboot(false, ECANCELED, tr("The link was closed before the exchange took the restart request"));
+        return; // endReboot closed it
+    }
     endWait();
     m_socket.abort();
     m_scanner.reset();
@@ -250,6 +264,14 @@ void mtc::onConnected()
 
 void mtc::onReadyRead()
 {
+    // While a restart request is on its way, what arrives is its outcome (the exchange's close or a
+    // reset). Reading it would make the socket close itself and lose what the system knows of it.
+    if (m_rebootPending) {
+        followReboot();
+        if (!m_rebootPending || closedByExchange())
+            return;
+        // Bytes from the exchange: read below as ever.
+    }
     // A host may show a modal box from inside a signal; bytes that arrive meanwhile are read once
     // the frame being handled is done.
     if (m_scanning) {
@@ -323,6 +345,14 @@ void mtc::reportLinkError(int number, const QString &description)
 
 void mtc::onSocketError(QAbstractSocket::SocketError error)
 {
+    if (m_rebootPending) {
+        // The request had been taken when the exchange closed in order after acknowledging it.
+        if (error == QAbstractSocket::RemoteHostClosedError && m_rebootTakenAt >= 0)
+            endReboot(true, 0, QString());
+        else
+            endReboot(false, int(error), m_socket.errorString());
+        return;
+    }
     // The exchange closing the link is no error while nobody waits for it; while a reply is
     // awaited it is the end of that operation.
     if (error == QAbstractSocket::RemoteHostClosedError && !m_awaitingReply) {
@@ -460,11 +490,85 @@ bool mtc::reboot()
         emit notice(title, notConnected);
         return false;
     }
-    if (sendFrame(wire::buildRebootRequest(), false))
+    if (sendFrame(wire::buildRebootRequest(), false)) {
+        m_rebootPending = true;
+        m_rebootTakenAt = -1;
+        m_rebootClock.start();
+        m_rebootTimer.start();
         return true;
+    }
     // The write failed. A socket error has been reported as loginErr; a close by the exchange
     // found only by the write is the refusal above.
     if (m_socket.error() == QAbstractSocket::RemoteHostClosedError)
         emit notice(title, notConnected);
     return false;
+}
+
+void mtc::followReboot()
+{
+    if (!m_rebootPending)
+        return;
+    const qintptr fd = m_socket.socketDescriptor();
+    if (fd < 0 || !isConnected()) {
+        endReboot(false, ENOTCONN, QString::fromLocal8Bit(std::strerror(ENOTCONN)));
+        return;
+    }
+    // A reset from the exchange: it dropped the link with the request unread, or never let it in.
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(int(fd), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) {
+        endReboot(false, error, QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    tcp_info info{};
+    length = sizeof info;
+    if (::getsockopt(int(fd), IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+        endReboot(false, errno, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    if (info.tcpi_state == TCP_CLOSE) {
+        endReboot(false, ECONNRESET, QString::fromLocal8Bit(std::strerror(ECONNRESET)));
+        return;
+    }
+    // Bytes the exchange's side has not acknowledged yet, whether still here or on their way.
+    int unacknowledged = 0;
+    if (::ioctl(int(fd), TIOCOUTQ, &unacknowledged) != 0)
+        unacknowledged = 1;
+    const bool taken = m_socket.bytesToWrite() == 0 && unacknowledged == 0;
+    if (info.tcpi_state == TCP_CLOSE_WAIT) {
+        // The exchange has closed its side. Its close acknowledges all it had received: a close
+        // that leaves the request unacknowledged came before the request arrived.
+        if (taken)
+            endReboot(true, 0, QString());
+        else
+            endReboot(false, ECONNRESET, tr("The exchange closed the link before it took the restart request"));
+        return;
+    }
+    if (taken && m_rebootTakenAt < 0)
+        m_rebootTakenAt = m_rebootClock.elapsed();
+    if (m_rebootTakenAt >= 0) {
+        // An exchange that drops the request unread resets the link at once; one that restarts
+        // does not. A link still whole after the grace took the request.
+        if (m_rebootClock.elapsed() - m_rebootTakenAt >= m_rebootGrace)
+            endReboot(true, 0, QString());
+        return;
+    }
+    if (m_replyTimeout > 0 && m_rebootClock.elapsed() >= m_replyTimeout)
+        endReboot(false, kTimeoutErrorNumber,
+                  tr("The exchange did not acknowledge the restart request within %1 ms").arg(m_replyTimeout));
+}
+
+void mtc::endReboot(bool reached, int number, const QString &description)
+{
+    m_rebootPending = false;
+    m_rebootTimer.stop();
+    // The exchange restarts, or the link is gone: either way the session is over.
+    closeLink();
+    if (reached) {
+        m_log.link(0, QStringLiteral("远程重启请求已送达"));
+        emit rebootOK();
+    } else {
+        m_log.link(number, description);
+        emit rebootErr(QString::number(number), description);
+    }
 }

@@ -53,10 +53,12 @@ class PELMEX_EXPORT mtc : public QObject
     Q_PROPERTY(int replyTimeout READ replyTimeout WRITE setReplyTimeout) // ms without a reply; 0: wait forever
     Q_PROPERTY(QString logFolder READ logFolder WRITE setLogFolder)      // empty: beside libPelmex.so, else the state folder
     Q_PROPERTY(QString codePage READ codePage WRITE setCodePage)         // 8-bit text on the wire and in the logs
+    Q_PROPERTY(int rebootGrace READ rebootGrace WRITE setRebootGrace)    // ms the link must stay whole after a restart request left
 
 public:
     static constexpr int kDefaultPort = 5003;
     static constexpr int kDefaultReplyTimeout = 30000;
+    static constexpr int kDefaultRebootGrace = 500;
     // Status reported as the socket error number when the exchange stops answering.
     static constexpr int kTimeoutErrorNumber = int(QAbstractSocket::SocketTimeoutError);
 
@@ -108,6 +110,8 @@ public:
     void setLogFolder(const QString &folder) { m_log.setFolder(folder); }
     QString codePage() const { return m_codePage; }
     void setCodePage(const QString &codePage);
+    int rebootGrace() const { return m_rebootGrace; }
+    void setRebootGrace(int ms) { m_rebootGrace = ms < 0 ? 0 : ms; }
 
     bool isConnected() const;
 
@@ -117,10 +121,15 @@ public slots:
     void getFile(const QString &remoteFileName = QString(), const QString &localFileName = QString());
     void putFile(const QString &localFileName = QString(), const QString &remoteFileName = QString());
     void logout();
-    // True when the reboot frame was handed to a link the exchange still held open. False after
-    // the refusal notice (not connected, or the exchange had already closed the link) or after a
-    // socket error (loginErr). The exchange answers a reboot with nothing, so this is all a host
-    // can learn of it.
+    // True when the reboot frame was handed to a link the exchange still held open; then exactly
+    // one of rebootOK and rebootErr follows. False after the refusal notice (not connected, or the
+    // exchange had already closed the link) or after a socket error (loginErr); no reboot event
+    // follows then.
+    //
+    // The exchange answers a reboot with nothing, so the control watches the link instead: the
+    // request has reached the exchange once the exchange's side has acknowledged every byte of it
+    // and then either closed the link in order or kept it whole for rebootGrace ms. A reset, or a
+    // close by the exchange before it acknowledged the request, means the request was never read.
     bool reboot();
 
 signals:
@@ -129,6 +138,10 @@ signals:
     void loginOK();
     void loginErr(const QString &errCode, const QString &errDesc);
     void getFileErr(const QString &sFileName, const QString &errCode, const QString &errDesc);
+    // The outcome of a reboot() that returned true: the exchange took the request, or it did not
+    // (errCode: the system's error number as decimal text, or the time-out number).
+    void rebootOK();
+    void rebootErr(const QString &errCode, const QString &errDesc);
     void putFileErr(const QString &sFileName, const QString &errCode, const QString &errDesc);
     // A message box of the control: a warning with this title and text.
     void notice(const QString &title, const QString &text);
@@ -151,6 +164,8 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onReplyTimeout();
     void reportLinkError(int number, const QString &description);
+    void followReboot();
+    void endReboot(bool reached, int number, const QString &description);
 
     // Replies (mtc_session.cpp)
     bool dispatchFrame(const taroba::wire::Bytes &frame);
@@ -185,11 +200,17 @@ private:
     QString m_putRemoteFile;
     int m_replyTimeout = kDefaultReplyTimeout;
     QString m_codePage;
+    int m_rebootGrace = kDefaultRebootGrace;
 
     pelmex::LinkLog m_log;
     QTcpSocket m_socket;
     QTimer m_replyTimer;
     QElapsedTimer m_lastSend;
+    // A restart request on its way: watched until the exchange has taken it or the link failed.
+    bool m_rebootPending = false;
+    QTimer m_rebootTimer;
+    QElapsedTimer m_rebootClock;
+    qint64 m_rebootTakenAt = -1; // when the exchange had acknowledged every byte; -1: not yet
     bool m_awaitingReply = false;
     bool m_scanning = false;
     bool m_readPending = false;

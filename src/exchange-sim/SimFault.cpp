@@ -93,8 +93,10 @@ std::optional<SimFault> SimFault::parse(const QString &text, QString *error)
         fault.count = 1;
         if (!value.isEmpty() && !readCount(value, &fault.count, false))
             return fail(QStringLiteral("badsum needs a frame number from 1"));
-    } else if (kind == QLatin1String("silence") || kind == QLatin1String("close")) {
-        fault.kind = kind == QLatin1String("silence") ? Kind::SilenceAfter : Kind::CloseAfter;
+    } else if (kind == QLatin1String("silence") || kind == QLatin1String("close") || kind == QLatin1String("reset")) {
+        fault.kind = kind == QLatin1String("silence") ? Kind::SilenceAfter
+                     : kind == QLatin1String("close") ? Kind::CloseAfter
+                                                      : Kind::ResetAfter;
         if (!readCount(value, &fault.count, true))
             return fail(QStringLiteral("%1 needs a frame count").arg(kind));
     } else {
@@ -124,6 +126,8 @@ QString SimFault::toString() const
         return QStringLiteral("silence=%1").arg(count);
     case Kind::CloseAfter:
         return QStringLiteral("close=%1").arg(count);
+    case Kind::ResetAfter:
+        return QStringLiteral("reset=%1").arg(count);
     }
     return {};
 }

@@ -16,15 +16,17 @@ namespace exchangesim {
 //   badsum[=N]    the N-th frame sent on a connection (default 1) carries a wrong checksum
 //   silence=N     after N frames sent on a connection the exchange answers nothing more
 //   close=N       after N frames sent on a connection the exchange closes it
+//   reset=N       after N frames sent on a connection the exchange reads no further request: the
+//                 next one that arrives is left unread and the connection is reset
 struct SimFault
 {
-    enum class Kind { Status, Split, Garbage, BadChecksum, SilenceAfter, CloseAfter };
+    enum class Kind { Status, Split, Garbage, BadChecksum, SilenceAfter, CloseAfter, ResetAfter };
 
     Kind kind = Kind::Status;
     int code = 0;  // Status: the code answered
     QString file;  // Status: remote name it applies to (case-blind, "\" = "/"); empty: any
     int step = 0;  // Status: 1-based request of its kind within a transfer; 0: every one
-    int count = 0; // Split/Garbage: bytes; BadChecksum/SilenceAfter/CloseAfter: frames
+    int count = 0; // Split/Garbage: bytes; BadChecksum/SilenceAfter/CloseAfter/ResetAfter: frames
 
     static std::optional<SimFault> parse(const QString &text, QString *error = nullptr);
     QString toString() const;

@@ -28,6 +28,7 @@ QString SimOptions::helpText()
         "      badsum[=N]    a wrong checksum on the N-th frame of a connection\n"
         "      silence=N     answer nothing after N frames of a connection\n"
         "      close=N       close a connection after N frames\n"
+        "      reset=N       after N frames, reset a connection at its next request, left unread\n"
         "  --quiet           no log lines on standard error\n"
         "  --help            this text\n")
         .arg(ExchangeSim::maxBlockSize());

@@ -88,6 +88,13 @@ bool SimSession::handleFrame(const wire::Bytes &frame)
 {
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
+    const int resetAt = m_sim->faultCount(SimFault::Kind::ResetAfter);
+    if (resetAt >= 0 && m_framesSent >= resetAt) {
+        // The request stays unread: the exchange drops the connection with a reset.
+        log(QStringLiteral("request left unread, resetting the connection (fault)"));
+        resetConnection();
+        return false;
+    }
     emit m_sim->frameReceived(QByteArray(reinterpret_cast<const char *>(frame.data()), int(frame.size())));
     wire::Request request;
     const wire::RequestError error = wire::parseRequest(frame, request);
@@ -281,6 +288,15 @@ void SimSession::handleDownloadNext(const QString &name)
     reply(wire::code::DownloadNext, status);
     if (status == 6018)
         emit m_sim->fileSent(current);
+}
+
+void SimSession::resetConnection()
+{
+    // No lingering: the close sends a reset instead of an orderly end.
+    const linger abortive{1, 0};
+    if (m_socket->socketDescriptor() >= 0)
+        ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    m_socket->abort();
 }
 
 void SimSession::handleReboot()

@@ -49,6 +49,7 @@ private:
     void handleDownloadStart(const QString &name);
     void handleDownloadNext(const QString &name);
     void handleReboot();
+    void resetConnection();
 
     int nextStep(int requestCode);
     void dropUpload();

@@ -1,5 +1,6 @@
 // The device commands of taroba against a simulated exchange started by the test.
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "exchange-sim/ExchangeSim.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -51,10 +53,15 @@ private slots:
     void help();
     void libraryCommands_data();
     void libraryCommands();
+    void rebootOnClosingLink();
+    void oneLanguagePerRun_data();
+    void oneLanguagePerRun();
+    void everyOwnLineTranslated();
     void programsEndToEnd();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    void seedLibraries();
     // Runs taroba with %P, %C and %D of args replaced; fills out and err.
     int runTaroba(QStringList args, QString *out, QString *err);
 
@@ -67,7 +74,14 @@ void TestCommandLine::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     // The program folder names the exchange in its settings, as TarobaMgr leaves them.
-    writeFile(path(QStringLiteral("home/INI/sys.ini")), "[loginParam]\r\nloginName=admin\r\nhostIP=127.0.0.1\r\n");
+    // The program folder names the exchange in its settings, as TarobaMgr leaves them, and English
+    // as the language last chosen.
+    writeFile(path(QStringLiteral("home/INI/sys.ini")),
+              "[loginParam]\r\nloginName=admin\r\nhostIP=127.0.0.1\r\n[Sys]\r\nLan=1\r\n");
+    // The three packs, as a program folder has them.
+    for (int id = 0; id < 3; ++id)
+        writeFile(path(QStringLiteral("home/INI/") + TLanguage_Pack::packFileName(id)),
+                  readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + TLanguage_Pack::packFileName(id)));
     writeFile(path(QStringLiteral("root/lib_a/TP.csv")), QByteArray(3000, 'p'));
     writeFile(path(QStringLiteral("root/lib_b/Pwd.csv")), "old\r\n");
     writeFile(path(QStringLiteral("local/up.csv")), QByteArray(1700, 'u'));
@@ -102,7 +116,7 @@ void TestCommandLine::commands_data()
                          << "received lib_a/tp.csv" << "root/lib_a/TP.csv=local/tp.csv";
     QTest::newRow("get, every option given") << "vexol" << ""
                                              << QStringList{"get", "--host=127.0.0.1", "--port=%P", "--user=admin",
-                                                            "--timeout=5", "lib_a/tp.csv", "%D/local/tp.csv"}
+                                                            "--timeout=5", "--lang=1", "lib_a/tp.csv", "%D/local/tp.csv"}
                                              << 0 << "received" << "root/lib_a/TP.csv=local/tp.csv";
     QTest::newRow("get, no such file") << "vexol" << "" << get + QStringList{"lib_a/none.csv", "%D/local/x.csv"} << 1
                                        << "errCode:6001;errDesc:文件不存在" << "";
@@ -112,17 +126,22 @@ void TestCommandLine::commands_data()
                                               << put + QStringList{"%D/local/up.csv", "lib_b/pwd.csv"} << 1
                                               << "errCode:4111;errDesc:主机写数据错误" << "";
     QTest::newRow("reboot") << "vexol" << "" << QStringList{"reboot", "--home", "%D/home", "--port", "%P"} << 0
-                            << "reboot sent" << "";
+                            << "the restart request reached the exchange" << "";
     QTest::newRow("wrong password") << "guess" << "" << get + QStringList{"lib_a/tp.csv", "%D/local/tp.csv"} << 1
                                     << "errCode:1002;errDesc:登录密码不正确!" << "";
     // Long enough for a progress line, which must not come: standard error is no terminal here.
     QTest::newRow("silent exchange") << "vexol" << "silence=2"
                                      << get + QStringList{"--timeout", "2", "lib_a/tp.csv", "%D/local/tp.csv"} << 1
                                      << "did not answer for 2 s" << "";
-    // The exchange drops the link right behind its login answer: the restart request cannot reach it.
-    QTest::newRow("reboot, link closed by the exchange")
-        << "vexol" << "close=2" << QStringList{"reboot", "--home", "%D/home", "--port", "%P"} << 1
-        << "closed the link before the restart request went out" << "";
+    // The exchange leaves the restart request unread and resets the link: not restarted.
+    QTest::newRow("reboot, request left unread")
+        << "vexol" << "reset=2" << QStringList{"reboot", "--home", "%D/home", "--port", "%P"} << 1
+        << "the restart request did not reach the exchange; it was not restarted: errCode:" << "";
+    QTest::newRow("get, Chinese") << "vexol" << "" << get + QStringList{"--lang", "0", "lib_a/tp.csv", "%D/local/tp.csv"}
+                                  << 0 << "已收到 lib_a/tp.csv" << "root/lib_a/TP.csv=local/tp.csv";
+    QTest::newRow("reboot, Traditional Chinese")
+        << "vexol" << "" << QStringList{"reboot", "--lang", "2", "--home", "%D/home", "--port", "%P"} << 0
+        << "重新啟動請求已送達交換機" << "";
     QTest::newRow("nobody listening") << "vexol" << ""
                                       << QStringList{"reboot", "--host", "127.0.0.1", "--port", "%C"} << 1
                                       << "errCode:" << "";
@@ -157,10 +176,25 @@ void TestCommandLine::commands()
         QVERIFY(!from.isEmpty());
         QCOMPARE(readAll(path(copy.section(QLatin1Char('='), 1))), from);
     }
-    QCOMPARE(reboots.count(), QTest::currentDataTag() == QByteArray("reboot") ? 1 : 0);
+    QCOMPARE(reboots.count(), args.value(0) == QLatin1String("reboot") && exitCode == 0 ? 1 : 0);
     // A failed upload leaves the exchange's file as it was.
     if (args.value(0) == QLatin1String("put") && exitCode != 0)
         QCOMPARE(readAll(path(QStringLiteral("root/lib_b/Pwd.csv"))), QByteArray("old\r\n"));
+}
+
+void TestCommandLine::seedLibraries()
+{
+    // Every slot of the exchange holds the sample library; the program folder has the reference
+    // tables of the route and service class tables.
+    const QString samples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
+    QVERIFY(QDir(path(QStringLiteral("root"))).removeRecursively());
+    QString error;
+    QVERIFY(m_sim->store().prepare(&error));
+    QVERIFY2(m_sim->store().seed(samples, &error) > 0, qPrintable(error));
+    for (const QString &reference : {QStringLiteral("Rtn_FieldsIDTbl.csv"), QStringLiteral("Rtn_Def.csv"),
+                                     QStringLiteral("Srv_FieldsIDTbl.csv"), QStringLiteral("Srv_Def.csv")})
+        writeFile(path(QStringLiteral("home/INI/") + reference),
+                  readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + reference));
 }
 
 int TestCommandLine::runTaroba(QStringList args, QString *out, QString *err)
@@ -325,21 +359,10 @@ void TestCommandLine::libraryCommands()
     QFETCH(QString, output);
     QFETCH(QString, same);
 
-    // Every slot of the exchange holds the sample library; the program folder has the packs.
-    const QString samples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
-    QVERIFY(QDir(path(QStringLiteral("root"))).removeRecursively());
-    QString error;
-    QVERIFY(m_sim->store().prepare(&error));
-    QVERIFY2(m_sim->store().seed(samples, &error) > 0, qPrintable(error));
-    const QString packFile = TLanguage_Pack::packFileName(0);
-    writeFile(path(QStringLiteral("home/INI/") + packFile),
-              readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + packFile));
-    // and the reference tables of the route and service class tables.
-    for (const QString &reference : {QStringLiteral("Rtn_FieldsIDTbl.csv"), QStringLiteral("Rtn_Def.csv"), QStringLiteral("Srv_FieldsIDTbl.csv"), QStringLiteral("Srv_Def.csv")})
-        writeFile(path(QStringLiteral("home/INI/") + reference),
-                  readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + reference));
+    seedLibraries();
+    // The run speaks the language of the settings: English.
     TLanguage_Pack pack;
-    pack.LoadLanguagePack(path(QStringLiteral("home/INI/") + packFile));
+    pack.LoadLanguagePack(path(QStringLiteral("home/INI/") + TLanguage_Pack::packFileName(1)));
     if (output.startsWith(QLatin1String("%T"))) {
         const QString text = pack.text(output.mid(2).toInt());
         output = text.contains(QLatin1String("%s")) ? text.section(QLatin1String("%s"), 1) : text;
@@ -367,6 +390,116 @@ void TestCommandLine::libraryCommands()
         QVERIFY(!from.isEmpty());
         QCOMPARE(readAll(path(same.section(QLatin1Char('='), 1))), from);
     }
+}
+
+// The exchange closes the link right behind its login answer. Whether its close arrives before or
+// after the restart request left, the request was never read: no run may report it as done.
+void TestCommandLine::rebootOnClosingLink()
+{
+    m_sim->addFault(*SimFault::parse(QStringLiteral("close=2")));
+    qputenv("TAROBA_PASSWORD", "vexol");
+    QSignalSpy reboots(m_sim.get(), &ExchangeSim::rebootRequested);
+    for (int run = 0; run < 10; ++run) {
+        QString out;
+        QString err;
+        QCOMPARE(runTaroba({"reboot", "--home", "%D/home", "--port", "%P"}, &out, &err), 1);
+        QVERIFY2(err.contains(QLatin1String("the restart request did not reach the exchange")), qPrintable(err));
+        QVERIFY2(out.isEmpty(), qPrintable(out));
+    }
+    QCOMPARE(reboots.count(), 0);
+
+    // The same with the exchange and taroba as processes of their own, where the close and the
+    // request cross on the wire.
+    const QString bin = QStringLiteral(TAROBA_PROGRAM_DIR);
+    QProcess sim;
+    sim.start(bin + QStringLiteral("/exchange-sim"),
+              {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--root"),
+               path(QStringLiteral("simroot")), QStringLiteral("--user"), QStringLiteral("tester:s3cret"),
+               QStringLiteral("--fault"), QStringLiteral("close=2")});
+    QVERIFY(sim.waitForStarted());
+    QTRY_VERIFY(sim.canReadLine());
+    const QString port = QString::fromUtf8(sim.readLine()).trimmed().section(QLatin1Char(':'), -1);
+    QVERIFY(port.toInt() > 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAROBA_PASSWORD"), QStringLiteral("s3cret"));
+    for (int run = 0; run < 10; ++run) {
+        QProcess taroba;
+        taroba.setProcessEnvironment(env);
+        taroba.start(bin + QStringLiteral("/taroba"),
+                     {QStringLiteral("reboot"), QStringLiteral("--home"), path(QStringLiteral("home")),
+                      QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), port,
+                      QStringLiteral("--user"), QStringLiteral("tester")});
+        QVERIFY(taroba.waitForFinished(20000));
+        QCOMPARE(taroba.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(taroba.exitCode() == 1, qPrintable(QString::fromUtf8(taroba.readAllStandardError())));
+    }
+    // The simulator's log holds no restart.
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    const QString log = QString::fromUtf8(sim.readAllStandardError());
+    QVERIFY2(!log.contains(QLatin1String("] reboot")), qPrintable(log));
+}
+
+void TestCommandLine::oneLanguagePerRun_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("--lang 0") << 0;
+    QTest::newRow("--lang 1") << 1;
+    QTest::newRow("--lang 2") << 2;
+}
+
+// A download whose first file the exchange refuses, on a stream that is no terminal: every line in
+// the language asked for, and the exchange's code and reason printed all the same.
+void TestCommandLine::oneLanguagePerRun()
+{
+    QFETCH(int, language);
+    seedLibraries();
+    m_sim->addFault(*SimFault::parse(QStringLiteral("code=6002,file=lib_a/TP.csv")));
+    qputenv("TAROBA_PASSWORD", "vexol");
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba({"download", "--lang", QString::number(language), "--home", "%D/home", "--port", "%P", "A"},
+                       &out, &err),
+             1);
+    TLanguage_Pack pack;
+    pack.LoadLanguagePack(path(QStringLiteral("home/INI/") + TLanguage_Pack::packFileName(language)));
+    const QString all = out + err;
+    QVERIFY2(err.contains(QStringLiteral("errCode:6002;errDesc:远程主机打开文件错误")), qPrintable(err));
+    QVERIFY2(err.contains(pack.text(596)), qPrintable(err));
+    QVERIFY2(err.contains(taroba::cli::CliTexts::text(language, "the download of %1 did not complete").arg("lib_a")),
+             qPrintable(err));
+    // What is left once the exchange's own words are taken out is in one language.
+    QString own = all;
+    own.remove(QRegularExpression(QStringLiteral("errCode:[^\\n]*")));
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    static const QRegularExpression englishWord(QStringLiteral("\\b(the|did|not|of|file|download)\\b"));
+    if (language == 1)
+        QVERIFY2(!own.contains(han), qPrintable(own));
+    else
+        QVERIFY2(!own.contains(englishWord), qPrintable(own));
+}
+
+// Every line the command line says in the run's language has its three versions: a line missing
+// from the table would print in English in a Chinese run.
+void TestCommandLine::everyOwnLineTranslated()
+{
+    // say("..." "...") and CliTexts::text(id, "..."), adjacent literals joined.
+    static const QRegularExpression call(QStringLiteral(
+        "(?:say|CliTexts::text)\\((?:[^,()\"]*,)?\\s*((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)\\)"));
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    int lines = 0;
+    const QDir sources(QStringLiteral(TAROBA_SOURCE_DIR "/src/cli"));
+    for (const QString &name : sources.entryList({QStringLiteral("*.cpp")})) {
+        const QString code = QString::fromUtf8(readAll(sources.filePath(name)));
+        for (auto it = call.globalMatch(code); it.hasNext();) {
+            QString english;
+            for (auto part = literal.globalMatch(it.next().captured(1)); part.hasNext();)
+                english += part.next().captured(1);
+            ++lines;
+            QVERIFY2(taroba::cli::CliTexts::has(english.toUtf8().constData()), qPrintable(name + ": " + english));
+        }
+    }
+    QVERIFY(lines > 40);
 }
 
 void TestCommandLine::programsEndToEnd()

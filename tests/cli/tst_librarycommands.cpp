@@ -1,5 +1,6 @@
 // The library commands of taroba (check, resave, export, import) on copies of the sample library.
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
@@ -165,7 +166,9 @@ void TestLibraryCommands::check()
     QString err;
     QCOMPARE(runTaroba(QStringList{QStringLiteral("check")} + options + QStringList{library}, &out, &err), exitCode);
     if (exitCode != 0) {
-        const QString expected = QStringLiteral("taroba: error: ") + (text ? packText(language, text) : QString());
+        // The word of the box in the language of the run, as the pack's text.
+        const QString expected = QStringLiteral("taroba: ") + taroba::cli::CliTexts::text(language, "error")
+            + QStringLiteral(": ") + (text ? packText(language, text) : QString());
         QVERIFY2(err.contains(expected), qPrintable(err + QLatin1String("\nexpected: ") + expected));
         QVERIFY2(out.isEmpty(), qPrintable(out));
     } else {
@@ -186,8 +189,10 @@ void TestLibraryCommands::resave()
                         path(QStringLiteral("out/first"))},
                        &out, &err),
              0);
-    QVERIFY2(err.contains(QStringLiteral("taroba: information: ") + packText(0, 584)), qPrintable(err));
-    QVERIFY2(out.startsWith(QLatin1String("saved ")), qPrintable(out));
+    // One language for the whole run: the core's message and the command's own line.
+    QVERIFY2(err.contains(QStringLiteral("taroba: 提示: ") + packText(0, 584)), qPrintable(err));
+    QCOMPARE(out, QStringLiteral("已将 %1 保存到 %2\n")
+                      .arg(QDir::toNativeSeparators(samples), QDir::toNativeSeparators(path(QStringLiteral("out/first")))));
     QCOMPARE(runTaroba({QStringLiteral("check"), path(QStringLiteral("out/first"))}), 0);
 
     // Every file of the library, named as a save writes it; the writers give the shipped files back

@@ -52,7 +52,7 @@ void TestMusicCommand::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    writeFile(QStringLiteral("home/ini/sys.ini"), "[loginParam]\r\nloginName=admin\r\nhostIP=127.0.0.1\r\n");
+    writeFile(QStringLiteral("home/ini/sys.ini"), "[loginParam]\r\nloginName=admin\r\nhostIP=127.0.0.1\r\n[Sys]\r\nLan=1\r\n");
     writeFile(QStringLiteral("local/z/talk2.pcm"), QByteArray(1700, '2'));
     writeFile(QStringLiteral("local/a/Music.PCM"), QByteArray(900, 'm'));
     writeFile(QStringLiteral("local/seg6.pcm"), QByteArray(10, '6'));

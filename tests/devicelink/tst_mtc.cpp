@@ -70,7 +70,7 @@ private slots:
     void loginReplies();
     void loginOnConnectedLinkSendsAtOnce();
     void loginToClosedPortIsLoginErr();
-    void rebootSendsFrameAndNoEvent();
+    void rebootSendsFrameAndNoReply();
     void rebootAfterTheExchangeClosedTheLink();
 
     void downloadReplacesLongerFile();
@@ -350,16 +350,22 @@ void TestMtc::loginToClosedPortIsLoginErr()
     QCOMPARE(spies.events(), 1);
 }
 
-void TestMtc::rebootSendsFrameAndNoEvent()
+void TestMtc::rebootSendsFrameAndNoReply()
 {
     LoopbackPeer peer;
     mtc control;
     loginTo(control, peer);
     Spies spies(control);
+    QSignalSpy reached(&control, &mtc::rebootOK);
+    QSignalSpy notReached(&control, &mtc::rebootErr);
     QVERIFY(control.reboot());
     QTRY_COMPARE_WITH_TIMEOUT(peer.frames.size(), 1, 5000);
     QCOMPARE(peer.frames.first().toHex(), QByteArray("12191039f80005000100020000000000"));
-    QTest::qWait(50);
+    // No answer to it: an exchange that acknowledged the bytes and kept the link whole for the
+    // grace has taken the request. The session is over then.
+    QVERIFY(reached.wait(5000));
+    QCOMPARE(notReached.count(), 0);
+    QVERIFY(!control.isConnected());
     QCOMPARE(spies.events() + int(spies.notice.size()), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "ops/OpsFixture.h"
 
+#include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
@@ -65,12 +66,20 @@ void TestLoginForm::wiring()
     form.hostField()->setText(QStringLiteral("127.0.0.1"));
     form.passwordField()->setText(QStringLiteral("guess"));
     QSignalSpy failed(&session, &LoginSession::loginFailed);
+    // While the error box is up the wait is already over: a clock still running would add a
+    // time-out box about a login that has been answered.
+    bool waitingUnderBox = true;
+    prompter.whileShown = [&](const RecordingPrompter::Message &) {
+        waitingUnderBox = form.timer()->isActive() || form.waitingPanel()->isVisible();
+    };
     form.findChild<QPushButton *>("Login_TeButton")->click();
     QVERIFY(form.waitingPanel()->isVisible());
     QCOMPARE(form.progressBar()->value(), 10);
     QVERIFY(form.timer()->isActive());
     QVERIFY(failed.wait(5000));
     QCOMPARE(prompter.texts(), QStringList{"errCode:1002;errDesc:登录密码不正确!"});
+    QVERIFY(!waitingUnderBox);
+    prompter.whileShown = nullptr;
     QVERIFY(!form.waitingPanel()->isVisible());
     QVERIFY(!form.timer()->isActive());
     QVERIFY(form.isVisible());
@@ -126,6 +135,20 @@ void TestLoginForm::installedInMainWindow()
     mainForm.TeSpeedButton11Click();
     mainForm.TeSpeedButton12Click();
     QCOMPARE(prompter.texts(), QStringList({"T628", "T635"}));
+
+    // The window's restart and music upload share the link's guard: while another operation holds
+    // it they are refused with its text, nothing asked, no file chooser opened.
+    LinkGuard guard;
+    operations.setLinkGuard(guard);
+    QSignalSpy succeeded(&operations.session(), &LoginSession::loginSucceeded);
+    operations.session().Login(QStringLiteral("127.0.0.1"), QStringLiteral("admin"), QStringLiteral("vexol"));
+    QVERIFY(succeeded.wait(5000));
+    QVERIFY(guard.acquire(LinkGuard::Operation::LibraryTransfer));
+    prompter.messages.clear();
+    mainForm.TeSpeedButton11Click();
+    mainForm.TeSpeedButton12Click();
+    QCOMPARE(prompter.texts(), QStringList({"busy:T985", "busy:T985"}));
+    QCOMPARE(guard.holder(), LinkGuard::Operation::LibraryTransfer);
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -343,7 +343,9 @@ void TestLibraryTransfer::secondChainRefused()
     QVERIFY(!b.transfer->downloadCommand(1));
     QVERIFY(!b.transfer->uploadCommand(0));
     b.transfer->StartLibraryDownload(QStringLiteral("lib_c"));
-    QCOMPARE(b.prompter.texts(), QStringList(3, b.pack.text(982)));
+    // The link's guard refuses them, naming what runs.
+    const QString refusal = formatPackText(b.pack.text(984), b.pack.text(985));
+    QCOMPARE(b.prompter.texts(), QStringList(3, refusal));
     QCOMPARE(b.manager->transferKind, 1);
     QVERIFY(b.chainEnds());
     QCOMPARE(b.manager->openSlot, QStringLiteral("lib_a"));

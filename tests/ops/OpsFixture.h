@@ -47,7 +47,8 @@ struct OpsFixture
         control.setRemotePort(sim.serverPort());
         control.setReplyTimeout(5000);
         // Texts by number: the test sees which one was used.
-        for (int n : {548, 562, 628, 629, 700, 701, 702, 703, 704, 705, 706, 750, 751, 752, 754, 990})
+        for (int n : {548, 562, 628, 629, 700, 701, 702, 703, 704, 705, 706, 750, 751, 752, 754, 985, 986, 987, 988,
+                      990, 991, 992})
             pack.texts[n] = QStringLiteral("T%1").arg(n);
         pack.texts[563] = QStringLiteral("| done.");
         pack.texts[564] = QStringLiteral("%s next:%s");
@@ -56,6 +57,7 @@ struct OpsFixture
         pack.texts[617] = QStringLiteral("| failed!");
         pack.texts[635] = QStringLiteral("T635");
         pack.texts[753] = QStringLiteral("%s is no music");
+        pack.texts[984] = QStringLiteral("busy:%s");
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "OpsFixture.h"
 
+#include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
 #include "support/RecordingPrompter.h"
 
@@ -17,6 +18,8 @@ private slots:
     void failedLogin_data();
     void failedLogin();
     void reboot();
+    void rebootOutcome_data();
+    void rebootOutcome();
 
 private:
     // Every file the test wrote or the control logged into, read whole.
@@ -152,11 +155,64 @@ void TestLoginSession::reboot()
     QVERIFY(answered.wait(5000));
     QCOMPARE(reboots.count(), 0);
 
-    // Answered Yes: the restart reaches the exchange, and the flag is down.
+    // Answered Yes: the restart reaches the exchange, and the flag goes down once it has.
+    QSignalSpy finished(&session, &LoginSession::rebootFinished);
     prompter.answers = {Prompter::Yes};
     QVERIFY(session.Reboot());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
     QVERIFY(!session.LoggedIn());
-    QTRY_COMPARE(reboots.count(), 1);
+    QCOMPARE(reboots.count(), 1);
+}
+
+void TestLoginSession::rebootOutcome_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("reached");
+    QTest::newRow("exchange takes the request and closes the link") << "" << true;
+    QTest::newRow("exchange resets the link, the request unread") << "reset=2" << false;
+}
+
+// The restart is told as done only when the exchange took the request; the flag follows that.
+void TestLoginSession::rebootOutcome()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, reached);
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    RecordingPrompter prompter;
+    RecordingProgress status;
+    LoginSession session(fx.control, *fx.settings, fx.pack, prompter, &status);
+    QSignalSpy reboots(&fx.sim, &exchangesim::ExchangeSim::rebootRequested);
+    QSignalSpy succeeded(&session, &LoginSession::loginSucceeded);
+    session.Login(QStringLiteral("127.0.0.1"), QStringLiteral("admin"), QStringLiteral("vexol"));
+    QVERIFY(succeeded.wait(5000));
+    if (!fault.isEmpty())
+        fx.sim.addFault(*exchangesim::SimFault::parse(fault));
+
+    QSignalSpy finished(&session, &LoginSession::rebootFinished);
+    prompter.messages.clear();
+    prompter.answers = {Prompter::Yes};
+    QVERIFY(session.Reboot());
+    QVERIFY(session.isRebooting());
+    // While the request is on its way the link is taken: a second restart is refused.
+    QVERIFY(!session.Reboot());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(0).toBool(), reached);
+    QVERIFY(!session.isRebooting());
+    QVERIFY(session.linkGuard().isFree());
+    QCOMPARE(session.LoggedIn(), !reached);
+    QCOMPARE(reboots.count(), reached ? 1 : 0);
+    QCOMPARE(prompter.texts().mid(0, 2), (QStringList{"T629", "busy:T987"}));
+    if (reached) {
+        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(status.statusLine, QStringLiteral("T991"));
+    } else {
+        QCOMPARE(prompter.messages.size(), 3);
+        QVERIFY2(prompter.messages.last().text.startsWith(QLatin1String("T992\nerrCode:")),
+                 qPrintable(prompter.messages.last().text));
+        QCOMPARE(prompter.messages.last().icon, Prompter::Icon::Warning);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLoginSession)

@@ -30,6 +30,8 @@ void TestSimFault::parse_data()
     QTest::newRow("badsum") << "BADSUM=2" << true << "badsum=2";
     QTest::newRow("silence now") << "silence=0" << true << "silence=0";
     QTest::newRow("close") << "close=3" << true << "close=3";
+    QTest::newRow("reset") << "reset=2" << true << "reset=2";
+    QTest::newRow("reset without a count") << "reset" << false << "";
     QTest::newRow("data block code is no status") << "code=6019" << false << "";
     QTest::newRow("unknown code") << "code=7000" << false << "";
     QTest::newRow("step zero") << "code=4111,step=0" << false << "";

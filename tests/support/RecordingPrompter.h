@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace taroba {
 
 // Test double: records every message and answers from a script (default: the first button offered).
@@ -21,6 +23,9 @@ public:
     int ask(Icon icon, int buttons, const QString &text, const QString &title = {}) override
     {
         messages.append({icon, buttons, text, title});
+        // What a modal box would let happen meanwhile, or what the test checks while it is up.
+        if (whileShown)
+            whileShown(messages.constLast());
         if (!answers.isEmpty())
             return answers.takeFirst();
         for (int b = Ok; b <= Ignore; b <<= 1)
@@ -39,6 +44,7 @@ public:
 
     QList<Message> messages;
     QList<int> answers;
+    std::function<void(const Message &)> whileShown;
 };
 
 // Test double for the progress window and status line.

@@ -5,6 +5,7 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryFolder.h"
 #include "core/library/TManage_DataLib.h"
+#include "core/ops/LinkGuard.h"
 #include "core/tables/grid/CellChecks.h"
 #include "devicelink/mtc.h"
 
@@ -33,7 +34,6 @@ constexpr int FileSent = 562;
 // Texts of this chain's own checks.
 constexpr int LinkLostDuringFile = 980;
 constexpr int FileNotTransferred = 981;
-constexpr int ChainRunning = 982;
 constexpr int SlotFolderNotWritten = 983;
 
 // Remote names by position. Positions 0 to 4 and 7 name the slot's own file ("lib_a\TP.csv"); the
@@ -61,6 +61,8 @@ LibraryTransfer::LibraryTransfer(TManage_DataLib &manager, mtc &control, const T
     , m_prompter(prompter)
     , m_progress(progress)
     , m_loggedIn([&control] { return control.isConnected(); })
+    , m_ownGuard(std::make_unique<LinkGuard>())
+    , m_guard(m_ownGuard.get())
 {
     connect(&control, &mtc::getFileOK, this, &LibraryTransfer::mtc1getFileOK);
     connect(&control, &mtc::getFileErr, this, &LibraryTransfer::mtc1getFileErr);
@@ -74,11 +76,20 @@ LibraryTransfer::LibraryTransfer(TManage_DataLib &manager, mtc &control, const T
     });
 }
 
-LibraryTransfer::~LibraryTransfer() = default;
+LibraryTransfer::~LibraryTransfer()
+{
+    if (m_running)
+        m_guard->release(LinkGuard::Operation::LibraryTransfer);
+}
 
 void LibraryTransfer::setLoggedInCheck(std::function<bool()> check)
 {
     m_loggedIn = std::move(check);
+}
+
+void LibraryTransfer::setLinkGuard(LinkGuard &guard)
+{
+    m_guard = &guard;
 }
 
 QString LibraryTransfer::slotName(int slot)
@@ -116,9 +127,10 @@ QString LibraryTransfer::localPath(int position) const
 
 bool LibraryTransfer::refuseWhileRunning()
 {
-    if (!m_running)
+    // Two operations on the link would mix their requests and their state.
+    if (m_guard->isFree())
         return false;
-    m_prompter.warn(m_pack.text(ChainRunning));
+    m_prompter.warn(m_guard->refusalText(m_pack));
     return true;
 }
 
@@ -275,6 +287,11 @@ void LibraryTransfer::setRunning(bool running)
 {
     if (m_running == running)
         return;
+    // Taken where a chain starts, given back where it ends, whichever way it ends.
+    if (running)
+        m_guard->acquire(LinkGuard::Operation::LibraryTransfer);
+    else
+        m_guard->release(LinkGuard::Operation::LibraryTransfer);
     m_running = running;
     Q_EMIT runningChanged(running);
 }

@@ -11,6 +11,7 @@ class mtc;
 
 namespace taroba {
 
+class LinkGuard;
 class Prompter;
 class LibraryFolder;
 class ProgressSurface;
@@ -27,8 +28,9 @@ class TManage_DataLib;
 //   silent past the control's reply time-out) or the control refuses a request: the progress
 //   window closes, the user is told which file did not arrive, and a half-fetched file never
 //   stands under a real name (the control writes it aside until the exchange reports the end).
-// - Only one chain runs at a time; a command that would start a second one is refused, and
-//   runningChanged() lets the window disable the commands meanwhile.
+// - A chain holds the link's operation guard from its start to its end: while it or any other
+//   operation on the link runs, a command that would start a chain is refused, and
+//   runningChanged() lets the window disable the chain commands meanwhile.
 // - The progress window stays up for the whole chain and advances one tenth per file.
 class LibraryTransfer : public QObject
 {
@@ -47,6 +49,8 @@ public:
 
     // What LoggedIn reads; until one is given, whether the control's link is up.
     void setLoggedInCheck(std::function<bool()> check);
+    // The process's operation guard of the link; until one is given, a guard of the chain's own.
+    void setLinkGuard(LinkGuard &guard);
 
     // "lib_a" .. "lib_d" for slot 0 .. 3; empty outside.
     static QString slotName(int slot);
@@ -112,6 +116,8 @@ private:
     Prompter &m_prompter;
     ProgressSurface &m_progress;
     std::function<bool()> m_loggedIn;
+    std::unique_ptr<LinkGuard> m_ownGuard;
+    LinkGuard *m_guard;
 
     QStringList m_files;
     int m_position = 0;

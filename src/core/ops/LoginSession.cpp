@@ -3,6 +3,7 @@
 #include "core/base/ProfileIni.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/ops/LinkGuard.h"
 #include "devicelink/mtc.h"
 
 namespace taroba {
@@ -11,6 +12,8 @@ namespace {
 constexpr int TextLoggedIn = 548;
 constexpr int TextNotLoggedIn = 628;
 constexpr int TextAskReboot = 629;
+constexpr int TextRebootReached = 991;
+constexpr int TextRebootNotReached = 992;
 } // namespace
 
 LoginSession::LoginSession(mtc &control, ProfileIni &settings, const TLanguage_Pack &pack, Prompter &prompter,
@@ -22,11 +25,21 @@ LoginSession::LoginSession(mtc &control, ProfileIni &settings, const TLanguage_P
     , m_prompter(prompter)
     , m_status(status)
     , m_param(TloginParam::read(settings))
+    , m_ownGuard(std::make_unique<LinkGuard>())
+    , m_guard(m_ownGuard.get())
 {
     m_pendingHost = m_param.hostIP;
     m_pendingUser = m_param.loginName;
     connect(&m_control, &mtc::loginOK, this, &LoginSession::mtc1loginOK);
     connect(&m_control, &mtc::loginErr, this, &LoginSession::mtc1loginErr);
+    connect(&m_control, &mtc::rebootOK, this, &LoginSession::mtc1rebootOK);
+    connect(&m_control, &mtc::rebootErr, this, &LoginSession::mtc1rebootErr);
+}
+
+LoginSession::~LoginSession()
+{
+    if (m_rebooting)
+        m_guard->release(LinkGuard::Operation::Restart);
 }
 
 void LoginSession::Login(const QString &hostIP, const QString &userName, const QString &password)
@@ -42,6 +55,7 @@ void LoginSession::Login(const QString &hostIP, const QString &userName, const Q
 
 void LoginSession::mtc1loginOK()
 {
+    emit loginAnswered();
     m_param.hostIP = m_pendingHost;
     m_param.loginName = m_pendingUser;
     QString error;
@@ -56,6 +70,7 @@ void LoginSession::mtc1loginOK()
 
 void LoginSession::mtc1loginErr(const QString &errCode, const QString &errDesc)
 {
+    emit loginAnswered();
     m_prompter.plain(QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
     emit loginFailed(errCode, errDesc);
 }
@@ -64,13 +79,51 @@ bool LoginSession::Reboot()
 {
     if (!requireLoggedIn(TextNotLoggedIn))
         return false;
+    if (!m_guard->isFree()) {
+        m_prompter.warn(m_guard->refusalText(m_pack));
+        return false;
+    }
     if (m_prompter.ask(Prompter::Icon::Information, Prompter::Yes | Prompter::No, m_pack.text(TextAskReboot))
         != Prompter::Yes)
         return false;
-    m_control.reboot();
-    // The exchange restarts and forgets the session, whatever the link said about the request.
-    setLoggedIn(false);
+    // Something may have started while the question was up.
+    if (!m_guard->acquire(LinkGuard::Operation::Restart)) {
+        m_prompter.warn(m_guard->refusalText(m_pack));
+        return false;
+    }
+    m_rebooting = true;
+    if (!m_control.reboot()) {
+        // Refused by the control (its notice has told why) or the link failed (loginErr): nothing
+        // reached the exchange and no outcome follows.
+        m_rebooting = false;
+        m_guard->release(LinkGuard::Operation::Restart);
+        return false;
+    }
     return true;
+}
+
+void LoginSession::mtc1rebootOK()
+{
+    if (!m_rebooting)
+        return;
+    m_rebooting = false;
+    m_guard->release(LinkGuard::Operation::Restart);
+    // The exchange restarts and forgets the session.
+    setLoggedIn(false);
+    if (m_status)
+        m_status->SetStatusLine(m_pack.text(TextRebootReached));
+    emit rebootFinished(true, QString(), QString());
+}
+
+void LoginSession::mtc1rebootErr(const QString &errCode, const QString &errDesc)
+{
+    if (!m_rebooting)
+        return;
+    m_rebooting = false;
+    m_guard->release(LinkGuard::Operation::Restart);
+    m_prompter.warn(m_pack.text(TextRebootNotReached) + QLatin1Char('\n')
+                    + QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
+    emit rebootFinished(false, errCode, errDesc);
 }
 
 bool LoginSession::requireLoggedIn(int textNo)

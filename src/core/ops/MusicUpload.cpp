@@ -3,6 +3,7 @@
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/TManage_DataLib.h"
+#include "core/ops/LinkGuard.h"
 #include "core/ops/MusicNames.h"
 #include "core/ops/OpsTexts.h"
 #include "devicelink/mtc.h"
@@ -27,6 +28,8 @@ MusicUpload::MusicUpload(mtc &control, const TLanguage_Pack &pack, Prompter &pro
     , m_control(control)
     , m_pack(pack)
     , m_prompter(prompter)
+    , m_ownGuard(std::make_unique<LinkGuard>())
+    , m_guard(m_ownGuard.get())
 {
     connect(&m_control, &mtc::putFileOK, this, &MusicUpload::mtc1putFileOK);
     connect(&m_control, &mtc::putFileErr, this, &MusicUpload::mtc1putFileErr);
@@ -44,6 +47,12 @@ MusicUpload::MusicUpload(mtc &control, const TLanguage_Pack &pack, Prompter &pro
         if (m_inPutFile)
             m_refusal = text;
     });
+}
+
+MusicUpload::~MusicUpload()
+{
+    if (m_state == State::Sending)
+        m_guard->release(LinkGuard::Operation::MusicUpload);
 }
 
 bool MusicUpload::setFiles(const QStringList &paths)
@@ -100,6 +109,10 @@ bool MusicUpload::Upload()
         m_prompter.warn(m_pack.text(TextNothingChosen));
         return false;
     }
+    if (!m_guard->acquire(LinkGuard::Operation::MusicUpload)) {
+        m_prompter.warn(m_guard->refusalText(m_pack));
+        return false;
+    }
     if (m_dataLib)
         m_dataLib->transferKind = TransferKind;
     setState(State::Sending);
@@ -152,6 +165,7 @@ void MusicUpload::mtc1putFileOK(const QString &sFileName)
     if (next < 0) {
         appendLog(formatPackTexts(m_pack.text(TextAllDone), {longTimeNow()}));
         m_sending.clear();
+        m_guard->release(LinkGuard::Operation::MusicUpload);
         setState(State::Complete);
         emit finished(true, QString(), QString());
         return;
@@ -172,6 +186,7 @@ void MusicUpload::fail(const QString &errCode, const QString &errDesc)
     if (m_progress)
         m_progress->SetStatusLine(QStringLiteral("putFile Error! errcode:%1;errDesc:%2").arg(errCode, errDesc));
     m_sending.clear();
+    m_guard->release(LinkGuard::Operation::MusicUpload);
     setState(State::Failed);
     emit finished(false, errCode, errDesc);
 }

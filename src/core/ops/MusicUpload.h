@@ -5,10 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class mtc;
 
 namespace taroba {
 
+class LinkGuard;
 class ProgressSurface;
 class Prompter;
 class TLanguage_Pack;
@@ -21,7 +24,8 @@ class TManage_DataLib;
 // manager's transfer kind is still the music upload's.
 //
 // Choosing -> (Upload) Sending -> Complete (every checked file sent) or Failed (putFileErr, a lost
-// link, or a refusal of the control). Closing the dialog does not stop a chain.
+// link, or a refusal of the control). Closing the dialog does not stop a chain. The chain holds the
+// link's operation guard while it sends; an upload asked for while any operation holds it is refused.
 class MusicUpload : public QObject
 {
     Q_OBJECT
@@ -38,6 +42,11 @@ public:
     };
 
     MusicUpload(mtc &control, const TLanguage_Pack &pack, Prompter &prompter, QObject *parent = nullptr);
+    ~MusicUpload() override;
+
+    // The process's operation guard of the link; until one is given, a guard of the chain's own.
+    void setLinkGuard(LinkGuard &guard) { m_guard = &guard; }
+    LinkGuard &linkGuard() const { return *m_guard; }
 
     // The status line of the main window (may be null).
     void setProgressSurface(ProgressSurface *surface) { m_progress = surface; }
@@ -65,7 +74,8 @@ public:
     int firstInvalidEntry() const;
 
     // "Upload": checks every checked name (text 753 names the first wrong file, text 754 says
-    // nothing is checked; nothing is sent then), and starts the chain. True when it started.
+    // nothing is checked; nothing is sent then), takes the link's guard (refused with its text while
+    // another operation holds it), and starts the chain. True when it started.
     bool Upload();
 
 public Q_SLOTS:
@@ -96,6 +106,8 @@ private:
     Prompter &m_prompter;
     ProgressSurface *m_progress = nullptr;
     TManage_DataLib *m_dataLib = nullptr;
+    std::unique_ptr<LinkGuard> m_ownGuard;
+    LinkGuard *m_guard;
     QList<Entry> m_entries;
     QStringList m_log;
     int m_selected = -1;

@@ -22,6 +22,12 @@ DeviceOperations::DeviceOperations(mtc &control, ProfileIni &settings, const TLa
 
 DeviceOperations::~DeviceOperations() = default;
 
+void DeviceOperations::setLinkGuard(LinkGuard &guard)
+{
+    m_session->setLinkGuard(guard);
+    m_music->setLinkGuard(guard);
+}
+
 void DeviceOperations::install(TMain_Form &mainForm)
 {
     auto &commands = mainForm.commands();

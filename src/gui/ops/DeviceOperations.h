@@ -6,6 +6,7 @@ class mtc;
 
 namespace taroba {
 
+class LinkGuard;
 class LoginSession;
 class MusicUpload;
 class ProfileIni;
@@ -33,6 +34,8 @@ public:
     ~DeviceOperations();
 
     void install(TMain_Form &mainForm);
+    // The process's operation guard of the link, for the restart and the music upload.
+    void setLinkGuard(LinkGuard &guard);
 
     LoginSession &session() { return *m_session; }
     MusicUpload &music() { return *m_music; }

@@ -89,6 +89,7 @@ TLogin_Form::TLogin_Form(LoginSession &session, const TLanguage_Pack &pack, Prom
     for (QLineEdit *field : {m_host, m_user, m_password})
         connect(field, &QLineEdit::returnPressed, m_login, &QPushButton::click);
     connect(m_timer, &QTimer::timeout, this, &TLogin_Form::Login_TimerTimer);
+    connect(&m_session, &LoginSession::loginAnswered, this, &TLogin_Form::loginAnswered);
     connect(&m_session, &LoginSession::loginSucceeded, this, &TLogin_Form::loginSucceeded);
     connect(&m_session, &LoginSession::loginFailed, this, &TLogin_Form::loginFailed);
 }
@@ -145,6 +146,15 @@ void TLogin_Form::Login_TimerTimer()
     m_timer->stop();
     m_panel->hide();
     m_prompter.plain(m_pack.text(TextTimedOut));
+}
+
+void TLogin_Form::loginAnswered()
+{
+    // The wait is over once an answer is in, before its message is shown: a modal box would let the
+    // clock run on to a time-out message about a login that has already been answered.
+    m_answered = true;
+    m_timer->stop();
+    m_panel->hide();
 }
 
 void TLogin_Form::loginSucceeded()

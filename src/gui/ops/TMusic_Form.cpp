@@ -2,6 +2,7 @@
 
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
 #include "core/ops/MusicUpload.h"
 #include "gui/FileChooser.h"
@@ -78,6 +79,11 @@ void TMusic_Form::Execute(FileChooser *openDialog, QWidget *chooserParent)
         return;
     if (m_chain.isSending()) {
         m_prompter.plain(m_pack.text(TextUploadRunning));
+        return;
+    }
+    // Another operation on the link: refused before any file is chosen.
+    if (!m_chain.linkGuard().isFree()) {
+        m_prompter.warn(m_chain.linkGuard().refusalText(m_pack));
         return;
     }
     const QStringList files = QFileDialog::getOpenFileNames(
