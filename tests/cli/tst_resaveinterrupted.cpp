@@ -68,13 +68,17 @@ void TestResaveInterrupted::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    for (const QString &name : QDir(kSamples).entryList(QDir::Files))
+        writeFile(path(QStringLiteral("source/")) + name, readAll(kSamples + QLatin1Char('/') + name));
 }
 
 QProcess *TestResaveInterrupted::startResave(const QString &target)
 {
     auto *process = new QProcess(this);
     process->setProgram(kProgram + QStringLiteral("/taroba"));
-    process->setArguments({QStringLiteral("--home"), kProgram, QStringLiteral("resave"), kSamples, target});
+    // From a copy: a killed run may leave its lock file in the folder it read.
+    process->setArguments({QStringLiteral("--home"), kProgram, QStringLiteral("resave"), path(QStringLiteral("source")),
+                           target});
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start();
     return process;

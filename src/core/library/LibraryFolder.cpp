@@ -6,10 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,23 +102,43 @@ bool LibraryFolder::fail(Failure failure, const QString &path, const QString &re
 
 bool LibraryFolder::lock(int timeoutMs)
 {
-    if (m_lock)
+    if (m_lock >= 0)
         return true;
     struct stat st;
     if (!lstatOf(m_folder, &st) || !S_ISDIR(st.st_mode))
         return fail(Failure::Folder, m_folder, fileio::systemReason(ENOENT).c_str());
-    auto lock = std::make_unique<QLockFile>(m_folder + QLatin1String(LockName));
-    // Held for as long as a download runs; only a holder that is gone leaves a stale lock.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(timeoutMs)) {
-        if (lock->error() == QLockFile::LockFailedError)
+    const QByteArray path = QFile::encodeName(m_folder + QLatin1String(LockName));
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            // A folder where no lock can be made cannot be replaced either: it is read as it stands.
+            if (!QFile::exists(m_folder + QLatin1String(JournalName)))
+                return true;
+            return fail(Failure::Write, m_folder, fileio::systemReason(errno).c_str());
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before may have removed the file while this one waited on it: only a
+            // lock on the file that still stands under the name counts.
+            struct stat held;
+            struct stat named;
+            if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
+                m_lock = fd;
+                break;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int e = errno;
+        ::close(fd);
+        if (e != EWOULDBLOCK && e != EINTR)
+            return fail(Failure::Write, m_folder, fileio::systemReason(e).c_str());
+        if (clock.elapsed() >= timeoutMs)
             return fail(Failure::InUse, m_folder, {});
-        // A folder where no lock can be made cannot be replaced either: it is read as it stands.
-        if (!QFile::exists(m_folder + QLatin1String(JournalName)))
-            return true;
-        return fail(Failure::Write, m_folder, fileio::systemReason(EACCES).c_str());
+        QThread::msleep(20);
     }
-    m_lock = std::move(lock);
     QString why;
     if (!recover(m_folder, &why))
         return fail(Failure::Write, m_folder, why);
@@ -123,10 +147,12 @@ bool LibraryFolder::lock(int timeoutMs)
 
 void LibraryFolder::unlock()
 {
-    if (m_lock) {
-        m_lock->unlock();
-        m_lock.reset();
-    }
+    if (m_lock < 0)
+        return;
+    // Removed while still held, so that no one else can be holding the name meanwhile.
+    ::unlink(QFile::encodeName(m_folder + QLatin1String(LockName)).constData());
+    ::close(m_lock);
+    m_lock = -1;
 }
 
 bool LibraryFolder::beginStage()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 
 namespace taroba {
 
@@ -18,8 +16,9 @@ namespace taroba {
 // whole old library (no journal: the stage is litter, removed by the next lock) or a journal that the
 // next lock of the folder carries through to the whole new library.
 //
-// Two programs never replace or read one folder at the same time: a lock file (".taroba.lock") is
-// held meanwhile; a folder that cannot hold one (read-only medium) is read without it.
+// Two programs never replace or read one folder at the same time: a lock (flock on ".taroba.lock")
+// is held meanwhile. The system lets go of it when its holder ends, however it ends, so a kill
+// never leaves a folder locked. A folder that cannot hold one (read-only medium) is read without it.
 class LibraryFolder
 {
 public:
@@ -68,7 +67,7 @@ private:
 
     QString m_folder;
     QString m_stage;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lock = -1; // descriptor of the locked lock file
     Failure m_failure = Failure::None;
     QString m_failurePath;
     QString m_failureReason;
