@@ -1,5 +1,6 @@
 #include "ports/PortFixture.h"
 
+#include "core/tables/grid/CellChecks.h"
 #include "core/tables/ports/PortRecordCopy.h"
 #include "gui/ports/PortPage.h"
 #include "gui/ports/TForm_TPRecordPaste.h"
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void typePickGreysTheCellsThatDoNotApply_data();
     void typePickGreysTheCellsThatDoNotApply();
     void refusedNumberKeepsTheOldText();
+    void typeListBrowsesAndAsksBeforeClearing_data();
+    void typeListBrowsesAndAsksBeforeClearing();
     void titlesAndPortInfoFollowTheCurrentRow();
     void typeFilterAndLoadedFile();
     void menuCommandsActOnCurrentAndSelectedRows();
@@ -155,6 +158,69 @@ void TestPortPage::refusedNumberKeepsTheOldText()
     typeNumber(9, QStringLiteral("902"));
     QCOMPARE(f->cell(9, 2), QStringLiteral("902"));
     QCOMPARE(f->prompter.messages.size(), 1);
+}
+
+void TestPortPage::typeListBrowsesAndAsksBeforeClearing_data()
+{
+    QTest::addColumn<bool>("filled"); // the port holds a number
+    QTest::addColumn<int>("answer");  // to the question, when one comes
+    QTest::newRow("filled, Yes") << true << int(Prompter::Yes);
+    QTest::newRow("filled, No") << true << int(Prompter::No);
+    QTest::newRow("empty port, no question") << false << 0;
+}
+
+void TestPortPage::typeListBrowsesAndAsksBeforeClearing()
+{
+    // F2 then Down on the type cell browses the list: nothing is committed, the port keeps its
+    // fields, the current cell stays. Enter commits; a change that would clear what the port
+    // holds is asked first.
+    QFETCH(bool, filled);
+    QFETCH(int, answer);
+    const QString before = f->typeName(filled ? 4 : 0);
+    if (filled) {
+        f->pickType(5, 4);
+        f->setCell(5, 2, QStringLiteral("555"));
+    }
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    auto *box = qobject_cast<QComboBox *>(openEditor(5, 1));
+    QVERIFY(box);
+    QTRY_VERIFY(box->hasFocus());
+    const int start = box->currentIndex();
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), start + 2);
+    const QString picked = box->currentText();
+    QCOMPARE(f->grid().cell(5, 1), filled ? before : QString());
+    QCOMPARE(f->cell(5, 2), filled ? QStringLiteral("555") : QString());
+    QVERIFY(f->prompter.messages.isEmpty());
+    QVERIFY(view->isEditing());
+    QCOMPARE(view->currentCellRow(), 5);
+    QCOMPARE(view->currentCellColumn(), 1);
+
+    if (answer)
+        f->prompter.answers = {answer};
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!view->isEditing());
+    QTRY_VERIFY(view->hasFocus()); // back on the cell, not on some button
+    QCOMPARE(view->currentCellRow(), 5);
+    if (!filled) {
+        QVERIFY(f->prompter.messages.isEmpty());
+        QCOMPARE(f->grid().cell(5, 1), picked);
+        return;
+    }
+    QCOMPARE(f->prompter.messages.size(), 1);
+    QCOMPARE(f->prompter.messages.at(0).icon, Prompter::Icon::Question);
+    QCOMPARE(f->prompter.messages.at(0).buttons, int(Prompter::Yes | Prompter::No));
+    QCOMPARE(f->prompter.messages.at(0).text, formatPackText(f->pack.text(975), QStringLiteral("5")));
+    if (answer == Prompter::Yes) {
+        QCOMPARE(f->grid().cell(5, 1), picked);
+        QCOMPARE(f->cell(5, 2), QString());
+    } else {
+        QCOMPARE(f->grid().cell(5, 1), before);
+        QCOMPARE(f->cell(5, 2), QStringLiteral("555"));
+    }
 }
 
 void TestPortPage::titlesAndPortInfoFollowTheCurrentRow()

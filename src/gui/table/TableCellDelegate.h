@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 namespace taroba {
@@ -29,6 +30,17 @@ public:
     // The text an editor holds, as it would be committed.
     static QString editorText(const QWidget *editor);
 
+    // Commits the editor's value; closes the editor when it was stored (or nothing was to store).
+    // A refused text stays in its open editor; a refused list pick closes the list. False on a
+    // refusal.
+    bool commitAndClose(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
+    // The next editor opened on index shows text instead of the cell's (a refused value reopened).
+    void setPendingText(const QPersistentModelIndex &index, const QString &text);
+
+Q_SIGNALS:
+    // The model refused value for index (its rules have said why). list: the editor was a list.
+    void valueRefused(const QPersistentModelIndex &index, const QString &value, bool list);
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,6 +49,9 @@ private:
     // A refusal message is modal; while it is up the editor loses focus, which must not commit
     // or close it a second time.
     mutable bool m_committing = false;
+    mutable bool m_lastRefused = false;
+    mutable QPersistentModelIndex m_pendingIndex;
+    mutable QString m_pendingText;
 };
 
 } // namespace taroba
