@@ -126,6 +126,8 @@ int main(int argc, char *argv[])
     progress.setAttribute(Qt::WA_QuitOnClose, false);
     progress.setMainWindow(&mainForm);
     progress.setStatusLabel(mainForm.statusLine());
+    prompter.setProgressWindow(&progress);
+    mainForm.language().addWindow(&progress);
 
     // The library manager and the library commands of the window.
     TManage_DataLib dataLib(programFiles.path(), library.tables(), pack, prompter);
@@ -145,6 +147,14 @@ int main(int argc, char *argv[])
             transfer.downloadCommand(slot);
     };
     mainForm.commands().uploadLibrary = [&transfer](int slot) { transfer.uploadCommand(slot); };
+    // A running chain can be stopped from the progress window; it ends as on a lost link.
+    QObject::connect(&transfer, &LibraryTransfer::runningChanged, &progress, &TMessage_Form::setCancellable);
+    QObject::connect(&progress, &TMessage_Form::cancelRequested, &transfer, [&transfer, &progress, &pack] {
+        if (!transfer.isRunning())
+            return;
+        transfer.cancelChain();
+        progress.SetStatusLine(pack.text(974));
+    });
     QObject::connect(&transfer, &LibraryTransfer::runningChanged, &mainForm, [&mainForm](bool running) {
         for (const char *name : {"TeSpeedButton6", "TeSpeedButton7", "TeSpeedButton12", "TeSpeedButton14"})
             if (auto *button = mainForm.findChild<QWidget *>(QLatin1String(name)))

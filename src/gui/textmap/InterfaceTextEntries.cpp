@@ -261,6 +261,9 @@ QList<TextMapEntry> tableTextEntries()
         {TextNo(750), MusicWindow, "TMusic_Form", Window},
         {TextNo(751), MusicWindow, "upload_TeButton", Caption},
         {TextNo(752), MusicWindow, "close_TeButton", Caption},
+
+        // Progress window.
+        {TextNo(979), ProgressWindow, "Cancel_TeButton", Caption},
     };
 }
 
