@@ -85,6 +85,7 @@ TMain_Form::TMain_Form(TLanguage_Pack &pack, const ProgramFolder &programFolder,
     const QString libraryFilter = u("Taroba库文件(*.tzip)|*.tzip");
     fileChooser(QStringLiteral("LibImport_openDialog"))->setFilter(libraryFilter);
     fileChooser(QStringLiteral("LibExport_SaveDialog"))->setFilter(libraryFilter);
+    fileChooser(QStringLiteral("LibExport_SaveDialog"))->setDefaultSuffix(QStringLiteral("tzip"));
     fileChooser(QStringLiteral("Music_OpenDialog"))->setFilter(u("PCM格式音乐文件(*.pcm)|*.pcm"));
     fileChooser(QStringLiteral("TP_TeOpenDialog"))->setTitle(u("打开基本信息表文件"));
 
