@@ -12,6 +12,11 @@ enum class CellColour;
 // without typing, a number box, a line edit); the colour from the model's colour role. A value is
 // only ever handed to the model's setData(), which judges and stores it: this class holds no rule.
 // An editor the user did not touch, or a value equal to the cell's text, commits nothing.
+//
+// Enter and Tab commit here, at once: a value the model refuses (its rules have said why) leaves a
+// text editor open with the text typed and the focus in it, and closes a list with the cell as it
+// was. A refusal on any other way out (a click on another cell) is reported by valueRefused(), and
+// the view brings the user back to the cell.
 class TableCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
