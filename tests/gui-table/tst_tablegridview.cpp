@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void refusedValueKeepsTheCellAndItsText_data();
     void refusedValueKeepsTheCellAndItsText();
     void untouchedEditorCommitsNothing();
+    void committedValueLeavesTheFocusOnTheGrid();
     void currentCellReachesRulesAsAllRowsIndex();
     void selectedRowsAreAllRowsIndexes();
     void cellsArePaintedInTheirColour_data();

@@ -141,7 +141,17 @@ bool TableCellDelegate::commitAndClose(QWidget *editor, QAbstractItemDelegate::E
         }
         return false;
     }
+    auto *view = qobject_cast<QAbstractItemView *>(parent());
     Q_EMIT closeEditor(editor, hint);
+    // The view takes the focus back only when the editor still has it as far as Qt knows; a
+    // window that a message box has just left may not be active again yet, and the focus would
+    // then pass from the hidden editor to the next control (a tool button, which Space runs).
+    if (view) {
+        QWidget *now = view->window()->focusWidget();
+        const bool inClosedEditor = now && (now == editor || editor->isAncestorOf(now));
+        if (!now || inClosedEditor || !(now == view || view->isAncestorOf(now)))
+            view->setFocus(Qt::OtherFocusReason);
+    }
     return true;
 }
 
