@@ -18,6 +18,7 @@
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/table/GridUndo.h"
 #include "gui/dialplan/RoutePage.h"
 #include "gui/dialplan/ServiceClassPage.h"
 #include "gui/dialplan/PrefixCodePage.h"
@@ -101,6 +102,12 @@ int main(int argc, char *argv[])
     prompter.setParentWidget(&mainForm);
     mainForm.setCommandLineLink(link);
     mainForm.setTables(&library.tables());
+    // One undo history for the open library, over every grid of it.
+    GridUndo undo;
+    for (LibraryTable *table : library.tables().tables())
+        for (StringGrid *grid : table->grids())
+            undo.watch(grid);
+    mainForm.setUndoStack(&undo.stack());
 
     // The device-link control of the main window.
     QObject::connect(&mtc1, &mtc::notice, &mainForm,
@@ -133,6 +140,7 @@ int main(int argc, char *argv[])
     TManage_DataLib dataLib(programFiles.path(), library.tables(), pack, prompter);
     LibraryArchive archive(pack, prompter, &progress);
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
+    QObject::connect(&dataLib, &TManage_DataLib::libraryOpened, &undo, &GridUndo::startAfresh);
     libraryCommands.install();
 
     // Log in, restart and music upload: their dialogs and the commands of the tool bar.

@@ -4,6 +4,7 @@
 #include "core/tables/ports/PortRecordCopy.h"
 #include "gui/ports/PortPage.h"
 #include "gui/ports/TForm_TPRecordPaste.h"
+#include "gui/table/GridUndo.h"
 #include "gui/table/NumberEdit.h"
 #include "gui/table/TableCellDelegate.h"
 #include "gui/table/TableGridView.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void refusedNumberKeepsTheOldText();
     void typeListBrowsesAndAsksBeforeClearing_data();
     void typeListBrowsesAndAsksBeforeClearing();
+    void undoPutsATypeChangeBack();
     void titlesAndPortInfoFollowTheCurrentRow();
     void typeFilterAndLoadedFile();
     void menuCommandsActOnCurrentAndSelectedRows();
@@ -221,6 +223,48 @@ void TestPortPage::typeListBrowsesAndAsksBeforeClearing()
         QCOMPARE(f->grid().cell(5, 1), before);
         QCOMPARE(f->cell(5, 2), QStringLiteral("555"));
     }
+}
+
+void TestPortPage::undoPutsATypeChangeBack()
+{
+    // Ctrl+Z after a type change brings the port back whole: its number, its fields and the
+    // cells its type greys; Ctrl+Y does the change again. Nothing is asked or judged meanwhile.
+    GridUndo undo;
+    undo.watch(&f->grid());
+    f->pickType(9, 1);
+    typeNumber(9, QStringLiteral("801"));
+    QCOMPARE(undo.stack().count(), 1);
+    const QStringList typed = f->grid().rowCells(9);
+
+    auto *box = qobject_cast<QComboBox *>(openEditor(9, 1));
+    QVERIFY(box);
+    box->setCurrentIndex(7); // GSM1
+    f->prompter.answers = {Prompter::Yes};
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->grid().cell(9, 1), f->typeName(7));
+    QCOMPARE(f->cell(9, 2), QString());
+    QCOMPARE(undo.stack().count(), 2);
+    const QStringList changed = f->grid().rowCells(9);
+    const int asked = int(f->prompter.messages.size());
+
+    undo.stack().undo();
+    QCOMPARE(f->grid().rowCells(9), typed);
+    QVERIFY(colourOf(9, 17) == CellColour::Locked); // analog extension: id 17 does not apply
+    QVERIFY(colourOf(9, 13) == CellColour::Normal);
+    QVERIFY(openEditor(9, f->col(13)));
+    QTest::keyClick(view->indexWidget(view->indexOfCell(9, f->col(13))), Qt::Key_Escape);
+    undo.stack().undo();
+    QCOMPARE(f->cell(9, 2), QString());
+    undo.stack().redo();
+    undo.stack().redo();
+    QCOMPARE(f->grid().rowCells(9), changed);
+    QVERIFY(colourOf(9, 13) == CellColour::Locked); // GSM1: id 13 does not apply
+    QCOMPARE(int(f->prompter.messages.size()), asked);
+
+    // A table command (here a type set by the table itself) ends the history.
+    f->pickType(10, 1);
+    QCOMPARE(undo.stack().count(), 0);
 }
 
 void TestPortPage::titlesAndPortInfoFollowTheCurrentRow()

@@ -1,6 +1,7 @@
 #include "support/RecordingPrompter.h"
 #include "core/tables/grid/StringGrid.h"
 #include "core/tables/grid/GridRules.h"
+#include "gui/table/GridUndo.h"
 #include "gui/table/NumberEdit.h"
 #include "gui/table/TableCellDelegate.h"
 #include "gui/table/TableGridView.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void refusedValueKeepsTheCellAndItsText();
     void untouchedEditorCommitsNothing();
     void committedValueLeavesTheFocusOnTheGrid();
+    void undoHistoryHoldsStoredEdits();
     void currentCellReachesRulesAsAllRowsIndex();
     void selectedRowsAreAllRowsIndexes();
     void cellsArePaintedInTheirColour_data();
@@ -438,6 +440,80 @@ void TestTableGridView::refusedValueKeepsTheCellAndItsText()
     QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("good"));
     QVERIFY(!view->isEditing());
     QVERIFY(view->hasFocus());
+}
+
+void TestTableGridView::undoHistoryHoldsStoredEdits()
+{
+    GridUndo undo;
+    undo.watch(&rules->m_grid);
+    auto type = [this](int row, int column, const QString &text) {
+        auto *line = qobject_cast<QLineEdit *>(openEditor(*view, row, column));
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        submit(line);
+        if (view->isEditing()) // a refused text: dropped
+            QTest::keyClick(view->indexWidget(view->indexOfCell(row, column)), Qt::Key_Escape);
+    };
+    type(1, 3, QStringLiteral("new"));
+    type(1, 3, QStringLiteral("bad")); // refused: nothing to undo
+    type(2, 3, QStringLiteral("x"));   // stored as changed by the rules
+    QCOMPARE(undo.stack().count(), 2);
+    undo.stack().undo();
+    QCOMPARE(rules->m_grid.cell(2, 3), QString());
+    undo.stack().undo();
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("old"));
+    QVERIFY(!undo.stack().canUndo());
+    undo.stack().redo();
+    undo.stack().redo();
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("new"));
+    QCOMPARE(rules->m_grid.cell(2, 3), QStringLiteral("X"));
+    // Undo and redo judge nothing again.
+    QCOMPARE(rules->validated.size(), 3);
+    QCOMPARE(rules->prompter.messages.size(), 1);
+
+    // A change made another way (a paste, a load) ends the history: an older edit cannot be
+    // undone over it.
+    undo.stack().undo();
+    rules->m_grid.setCell(2, 3, QStringLiteral("pasted"));
+    QCOMPARE(undo.stack().count(), 0);
+    // Titles are no data.
+    type(1, 3, QStringLiteral("again"));
+    rules->m_grid.setCell(0, 3, QStringLiteral("Title"));
+    QCOMPARE(undo.stack().count(), 1);
+}
+
+void TestTableGridView::committedValueLeavesTheFocusOnTheGrid()
+{
+    // When the window is not active at the commit (a message box has just closed and the window
+    // manager has not given it back yet), the focus must not pass from the closed editor to the
+    // next control: the next Space would run a tool button.
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("restart"), &window);
+    auto *grid = new TableGridView(&window);
+    grid->setGrid(&rules->m_grid);
+    grid->setGeometry(0, 40, 500, 200);
+    window.resize(520, 260);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    grid->setCurrentCell(1, 3);
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(!window.isActiveWindow());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->isEditing());
+    QPointer<QLineEdit> line = qobject_cast<QLineEdit *>(grid->indexWidget(grid->indexOfCell(1, 3)));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("new"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("new"));
+    QVERIFY(!grid->isEditing());
+    QCOMPARE(window.focusWidget(), static_cast<QWidget *>(grid));
+    QVERIFY(window.focusWidget() != button);
 }
 
 void TestTableGridView::untouchedEditorCommitsNothing()

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QFileDialog>
+#include <QUndoStack>
 #include <QTimer>
 #include <QToolButton>
 
@@ -145,6 +146,7 @@ private Q_SLOTS:
     void portPageFollowsTheLanguage();
     void exportNameGetsTheArchiveSuffix_data();
     void exportNameGetsTheArchiveSuffix();
+    void undoAndRedoOnTheirKeys();
 };
 
 void TestMainForm::everyComponentExistsOnce_data()
@@ -688,6 +690,41 @@ void TestMainForm::exportNameGetsTheArchiveSuffix()
     importChooser->setAllFilesCaption(QStringLiteral("All files"));
     QCOMPARE(importChooser->nameFilters().last(), QStringLiteral("All files (*)"));
     QCOMPARE(importChooser->nameFilters().first(), TextMap::toNameFilters(importChooser->filter()).first());
+}
+
+namespace {
+struct CountingCommand : QUndoCommand {
+    int *value;
+    explicit CountingCommand(int *v) : value(v) {}
+    void undo() override { --*value; }
+    void redo() override { ++*value; }
+};
+} // namespace
+
+void TestMainForm::undoAndRedoOnTheirKeys()
+{
+    Window w;
+    QUndoStack stack;
+    w.form->setUndoStack(&stack);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+    auto *undo = w.form->findChild<QAction *>(QStringLiteral("Undo_Action"));
+    auto *redo = w.form->findChild<QAction *>(QStringLiteral("Redo_Action"));
+    QVERIFY(undo && redo);
+    QVERIFY(w.form->findChild<QMenu *>(QStringLiteral("Edit_MenuItem")));
+    QVERIFY(!undo->isEnabled());
+    int value = 0;
+    stack.push(new CountingCommand(&value));
+    QCOMPARE(value, 1);
+    QVERIFY(undo->isEnabled());
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(value, 0);
+    QVERIFY(redo->isEnabled());
+    QTest::keyClick(w.form.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(value, 1);
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(value, 1);
 }
 
 QTEST_MAIN(TestMainForm)

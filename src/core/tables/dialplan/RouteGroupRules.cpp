@@ -35,4 +35,10 @@ void RouteGroupRules::committed(int row, int column)
     Q_EMIT m_table.groupNamesChanged();
 }
 
+void RouteGroupRules::restored(int row)
+{
+    Q_UNUSED(row)
+    Q_EMIT m_table.groupNamesChanged();
+}
+
 } // namespace taroba

@@ -192,6 +192,15 @@ void PortGridRules::committed(int row, int column)
         m_table.AdvStringGrid1ComboChange(row, m_table.grid().cell(row, column));
 }
 
+void PortGridRules::restored(int row)
+{
+    // The locks follow the type the row holds again; the titles and the current-port box too.
+    m_table.restoreTypeLocks(row);
+    if (row == m_table.grid().currentRow())
+        m_table.AdvStringGrid1CellChanging(row);
+    m_table.refreshPortInfo();
+}
+
 void PortGridRules::currentCellChanged(int row, int column)
 {
     Q_UNUSED(column)

@@ -362,6 +362,16 @@ void PortTable::AdvStringGrid1ComboChange(int row, const QString &typeName)
     m_grid.refreshRows(row, row);
 }
 
+void PortTable::restoreTypeLocks(int row)
+{
+    bool ok = false;
+    const int port = m_grid.cell(row, 0).toInt(&ok);
+    if (!ok || !isPortRange(port))
+        return;
+    m_locks[static_cast<size_t>(port)] = locksFor(typeIndexOfName(m_grid.cell(row, kTypeColumn)));
+    m_grid.refreshRows(row, row);
+}
+
 bool PortTable::typeChangeLosesData(int row, const QString &typeName) const
 {
     if (row < 1 || row >= RowCount)
