@@ -50,7 +50,7 @@ LibraryCommands::LibraryCommands(TMain_Form &form, TManage_DataLib &library, Lib
         if (!chooser)
             return QString();
         // An archive saved under another suffix can still be picked.
-        chooser->setAllFilesCaption(m_pack.text(992));
+        chooser->setAllFilesCaption(m_pack.text(994));
         return chooser->choose(&m_form, QDir::homePath());
     };
 }

@@ -56,7 +56,7 @@ struct OpsFixture
         pack.texts[617] = QStringLiteral("| failed!");
         pack.texts[635] = QStringLiteral("T635");
         pack.texts[753] = QStringLiteral("%s is no music");
-        pack.texts[991] = QStringLiteral("names: music.pcm ...");
+        pack.texts[993] = QStringLiteral("names: music.pcm ...");
         return true;
     }
 

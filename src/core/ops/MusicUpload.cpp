@@ -19,7 +19,7 @@ constexpr int TextAllDone = 565;
 constexpr int TextFirstFile = 586;
 constexpr int TextUploadFailed = 617;
 constexpr int TextNotMusic = 753;
-constexpr int TextMusicNames = 991; // the names the exchange takes
+constexpr int TextMusicNames = 993; // the names the exchange takes
 constexpr int TextNothingChosen = 754;
 } // namespace
 

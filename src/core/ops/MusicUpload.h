@@ -64,7 +64,7 @@ public:
     // The first checked entry whose file name the exchange does not know, or -1.
     int firstInvalidEntry() const;
 
-    // "Upload": checks every checked name (text 753 names the first wrong file and text 991 the
+    // "Upload": checks every checked name (text 753 names the first wrong file and text 993 the
     // names the exchange takes; text 754 says nothing is checked; nothing is sent then), and
     // starts the chain. True when it started.
     bool Upload();
