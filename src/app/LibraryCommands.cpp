@@ -47,7 +47,11 @@ LibraryCommands::LibraryCommands(TMain_Form &form, TManage_DataLib &library, Lib
     };
     chooseImportArchive = [this] {
         FileChooser *chooser = m_form.fileChooser(QStringLiteral("LibImport_openDialog"));
-        return chooser ? chooser->choose(&m_form, QDir::homePath()) : QString();
+        if (!chooser)
+            return QString();
+        // An archive saved under another suffix can still be picked.
+        chooser->setAllFilesCaption(m_pack.text(994));
+        return chooser->choose(&m_form, QDir::homePath());
     };
 }
 

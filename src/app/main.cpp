@@ -19,6 +19,7 @@
 #include "gui/MessageBoxPrompter.h"
 #include "gui/TMain_Form.h"
 #include "gui/TMessage_Form.h"
+#include "gui/table/GridUndo.h"
 #include "gui/dialplan/RoutePage.h"
 #include "gui/dialplan/ServiceClassPage.h"
 #include "gui/dialplan/PrefixCodePage.h"
@@ -104,6 +105,12 @@ int main(int argc, char *argv[])
     prompter.setParentWidget(&mainForm);
     mainForm.setCommandLineLink(link);
     mainForm.setTables(&library.tables());
+    // One undo history for the open library, over every grid of it.
+    GridUndo undo;
+    for (LibraryTable *table : library.tables().tables())
+        for (StringGrid *grid : table->grids())
+            undo.watch(grid);
+    mainForm.setUndoStack(&undo.stack());
 
     // The device-link control of the main window.
     QObject::connect(&mtc1, &mtc::notice, &mainForm,
@@ -129,11 +136,14 @@ int main(int argc, char *argv[])
     progress.setAttribute(Qt::WA_QuitOnClose, false);
     progress.setMainWindow(&mainForm);
     progress.setStatusLabel(mainForm.statusLine());
+    prompter.setProgressWindow(&progress);
+    mainForm.language().addWindow(&progress);
 
     // The library manager and the library commands of the window.
     TManage_DataLib dataLib(programFiles.path(), library.tables(), pack, prompter);
     LibraryArchive archive(pack, prompter, &progress);
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
+    QObject::connect(&dataLib, &TManage_DataLib::libraryOpened, &undo, &GridUndo::startAfresh);
     libraryCommands.install();
 
     // Log in, restart and music upload: their dialogs and the commands of the tool bar.
@@ -150,6 +160,14 @@ int main(int argc, char *argv[])
             transfer.downloadCommand(slot);
     };
     mainForm.commands().uploadLibrary = [&transfer](int slot) { transfer.uploadCommand(slot); };
+    // A running chain can be stopped from the progress window; it ends as on a lost link.
+    QObject::connect(&transfer, &LibraryTransfer::runningChanged, &progress, &TMessage_Form::setCancellable);
+    QObject::connect(&progress, &TMessage_Form::cancelRequested, &transfer, [&transfer, &progress, &pack] {
+        if (!transfer.isRunning())
+            return;
+        transfer.cancelChain();
+        progress.SetStatusLine(pack.text(974));
+    });
     QObject::connect(&transfer, &LibraryTransfer::runningChanged, &mainForm, [&mainForm](bool running) {
         for (const char *name : {"TeSpeedButton6", "TeSpeedButton7", "TeSpeedButton12", "TeSpeedButton14"})
             if (auto *button = mainForm.findChild<QWidget *>(QLatin1String(name)))

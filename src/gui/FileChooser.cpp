@@ -14,14 +14,20 @@ FileChooser::FileChooser(const QString &name, Mode mode, QObject *parent)
 
 QStringList FileChooser::nameFilters() const
 {
-    return TextMap::toNameFilters(m_filter);
+    QStringList filters = TextMap::toNameFilters(m_filter);
+    if (!m_allFilesCaption.isEmpty())
+        filters << m_allFilesCaption + QStringLiteral(" (*)");
+    return filters;
 }
 
 QString FileChooser::choose(QWidget *parent, const QString &startFolder) const
 {
     QFileDialog dialog(parent, m_title, startFolder);
     dialog.setAcceptMode(m_mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setObjectName(objectName() + QStringLiteral("_dialog"));
     dialog.setFileMode(m_mode == Mode::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!m_defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(m_defaultSuffix);
     const QStringList filters = nameFilters();
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);

@@ -44,8 +44,11 @@ int MessageBoxPrompter::ask(Icon icon, int buttons, const QString &text, const Q
 {
     if (buttons == NoButton)
         buttons = Ok;
+    const bool overProgress = m_progress && m_progress->isVisible();
     QMessageBox box(boxIcon(icon), title.isEmpty() ? m_defaultTitle : title, text,
-                    QMessageBox::NoButton, m_parent);
+                    QMessageBox::NoButton, overProgress ? m_progress.data() : m_parent.data());
+    if (overProgress)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     for (const auto &[mine, theirs] : ButtonMap)
         if (buttons & mine)
             box.addButton(theirs);

@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUndoStack>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -85,6 +86,7 @@ TMain_Form::TMain_Form(TLanguage_Pack &pack, const ProgramFolder &programFolder,
     const QString libraryFilter = u("Taroba库文件(*.tzip)|*.tzip");
     fileChooser(QStringLiteral("LibImport_openDialog"))->setFilter(libraryFilter);
     fileChooser(QStringLiteral("LibExport_SaveDialog"))->setFilter(libraryFilter);
+    fileChooser(QStringLiteral("LibExport_SaveDialog"))->setDefaultSuffix(QStringLiteral("tzip"));
     fileChooser(QStringLiteral("Music_OpenDialog"))->setFilter(u("PCM格式音乐文件(*.pcm)|*.pcm"));
     fileChooser(QStringLiteral("TP_TeOpenDialog"))->setTitle(u("打开基本信息表文件"));
 
@@ -144,6 +146,28 @@ void TMain_Form::buildMenus()
     saveAs->setObjectName(QStringLiteral("test1"));
     connect(open, &QAction::triggered, this, &TMain_Form::N9Click);
     connect(saveAs, &QAction::triggered, this, &TMain_Form::test1Click);
+}
+
+void TMain_Form::setUndoStack(QUndoStack *stack)
+{
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("Edit_MenuItem"));
+    QAction *undo = edit->addAction(QStringLiteral("Undo"));
+    undo->setObjectName(QStringLiteral("Undo_Action"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = edit->addAction(QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("Redo_Action"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // The whole window: a grid, a page or the tool bar may hold the focus. An open cell editor
+    // takes Ctrl+Z for its own text first.
+    for (QAction *action : {undo, redo})
+        action->setShortcutContext(Qt::WindowShortcut);
+    undo->setEnabled(stack->canUndo());
+    redo->setEnabled(stack->canRedo());
+    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
 }
 
 QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption, QMenu *menu, bool menuOnClick)

@@ -13,6 +13,7 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QUndoStack;
 
 namespace taroba {
 
@@ -64,6 +65,9 @@ public:
     Commands &commands() { return m_commands; }
     // The library's tables: set up at the first showing, retitled with every language. Not owned.
     void setTables(LibraryTableList *tables);
+    // The undo history of the open library: menu "Edit" (Edit_MenuItem) with Undo (Undo_Action,
+    // Ctrl+Z) and Redo (Redo_Action, Ctrl+Y and Ctrl+Shift+Z).
+    void setUndoStack(QUndoStack *stack);
     // The writable program folder (ini/sys.ini, data/), ending with '/'.
     QString programFolder() const { return m_programFolder.path(); }
     // Both halves of the program folder: readOnlyFile() for packs and reference tables.

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -15,6 +17,7 @@ TMessage_Form::TMessage_Form(QWidget *parent)
     , m_title(new QLabel(this))
     , m_context(new QLabel(this))
     , m_bar(new QProgressBar(this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("TMessage_Form"));
     m_title->setObjectName(QStringLiteral("Title_TeLabel"));
@@ -22,6 +25,9 @@ TMessage_Form::TMessage_Form(QWidget *parent)
     m_bar->setObjectName(QStringLiteral("msg_TeProgressBar"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
+    m_cancel->setObjectName(QStringLiteral("Cancel_TeButton"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &TMessage_Form::cancelRequested);
 
     QFont bold = m_title->font();
     bold.setBold(true);
@@ -32,13 +38,28 @@ TMessage_Form::TMessage_Form(QWidget *parent)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(m_title);
     layout->addWidget(m_context);
-    layout->addWidget(m_bar);
+    auto *barLine = new QHBoxLayout;
+    barLine->addWidget(m_bar, 1);
+    barLine->addWidget(m_cancel);
+    layout->addLayout(barLine);
     setFixedSize(380, 110);
     setAutoFillBackground(true);
 }
 
 void TMessage_Form::setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
 void TMessage_Form::setStatusLabel(QLabel *statusLine) { m_statusLine = statusLine; }
+
+void TMessage_Form::setCancellable(bool cancellable)
+{
+    m_cancel->setVisible(cancellable);
+    if (cancellable && isVisible())
+        m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
+bool TMessage_Form::isCancellable() const
+{
+    return !m_cancel->isHidden();
+}
 
 QString TMessage_Form::title() const { return m_title->text(); }
 QString TMessage_Form::contextText() const { return m_context->text(); }
@@ -62,6 +83,9 @@ void TMessage_Form::ShowProgress(const QString &title, const QString &text)
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+    activateWindow(); // the main window takes no input: Cancel and the keys belong here
+    if (isCancellable())
+        m_cancel->setFocus(Qt::OtherFocusReason);
     letInterfaceRun();
 }
 

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace taroba {
 
@@ -27,11 +28,19 @@ public:
     void CloseProgress() override;
     void SetStatusLine(const QString &text) override;
 
+    // Whether the operation now showing can be stopped: the window then offers "Cancel"
+    // (Cancel_TeButton), which reports cancelRequested(); the operation ends itself cleanly.
+    void setCancellable(bool cancellable);
+    bool isCancellable() const;
+
     // The value last set, not cut to the bar's range (a value above 100 shows a full bar).
     int percent() const { return m_percent; }
     QString title() const;
     QString contextText() const;
     int barValue() const;
+
+Q_SIGNALS:
+    void cancelRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -42,6 +51,7 @@ private:
     QLabel *m_title;
     QLabel *m_context;
     QProgressBar *m_bar;
+    QPushButton *m_cancel;
     QPointer<QWidget> m_mainWindow;
     QPointer<QLabel> m_statusLine;
     int m_percent = 0;

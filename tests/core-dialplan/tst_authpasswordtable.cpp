@@ -211,9 +211,9 @@ void TestAuthPasswordTable::validateCell_data()
     QTest::addColumn<QString>("message"); // expected message, empty: none
     const QString refused;
     QTest::newRow("class 32") << 4 << "32" << "32" << "";
-    QTest::newRow("class 33") << 4 << "33" << refused << "";
-    QTest::newRow("class 0") << 4 << "0" << refused << "";
-    QTest::newRow("class 05") << 4 << "05" << refused << "";
+    QTest::newRow("class 33") << 4 << "33" << refused << "A service class is a whole number from 1 to 32, written without a leading zero.";
+    QTest::newRow("class 0") << 4 << "0" << refused << "A service class is a whole number from 1 to 32, written without a leading zero.";
+    QTest::newRow("class 05") << 4 << "05" << refused << "A service class is a whole number from 1 to 32, written without a leading zero.";
     QTest::newRow("class trimmed") << 4 << " 7 " << "7" << "";
     QTest::newRow("class empty") << 4 << "" << "" << "";
     QTest::newRow("password used") << 2 << "315927" << refused << "This password is already used by entry 000002.";

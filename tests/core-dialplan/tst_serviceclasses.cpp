@@ -43,6 +43,7 @@ private Q_SLOTS:
     void editing();
     void clearItemDropsItsLine();
     void groupNamesFollowTheRouteTable();
+    void groupNamesFollowRowsPutBack();
     void selectingAClassShowsItsItems();
     void languageChangeKeepsTheFlags();
     void restoreDefaults();
@@ -305,6 +306,39 @@ void TestServiceClasses::groupNamesFollowTheRouteTable()
     QVERIFY(f.loadRoutes("n_001,g_002,m_003,p_004\r\n1,2,Other,5\r\n"));
     QCOMPARE(f.item(1, 1, Id::GroupNameField), QStringLiteral("Other"));
     QCOMPARE(f.item(1, 2, Id::GroupNameField), QString());
+}
+
+void TestServiceClasses::groupNamesFollowRowsPutBack()
+{
+    // An undo puts rows back as they were: the names shown elsewhere follow them.
+    DialPlanFixture f;
+    QVERIFY(f.loadRoutes(kRoutes));
+    QVERIFY(f.loadClasses(kHeader + "1,A,1,2,1,1\r\n"));
+    StringGrid &groups = f.routes->groupGrid();
+    QList<GridRowImage> before;
+    QList<GridRowImage> after;
+    connect(&groups, &StringGrid::edited, this,
+            [&](const QList<GridRowImage> &b, const QList<GridRowImage> &a) {
+                before = b;
+                after = a;
+            });
+    QVERIFY(groups.setData(groups.index(2, 1), QStringLiteral("Cell")));
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(before.first().row, 2);
+    groups.restoreRows(before);
+    QCOMPARE(groups.cell(2, 1), QStringLiteral("Mobile"));
+    QCOMPARE(f.item(1, 1, Id::GroupNameField), QStringLiteral("Mobile"));
+    groups.restoreRows(after);
+    QCOMPARE(f.item(1, 1, Id::GroupNameField), QStringLiteral("Cell"));
+
+    // An item's route group put back brings back its name too.
+    StringGrid &items = f.classes->itemGrid();
+    connect(&items, &StringGrid::edited, this,
+            [&](const QList<GridRowImage> &b, const QList<GridRowImage> &) { before = b; });
+    QVERIFY(items.setData(items.index(1, f.classes->columnOf(Id::RouteGroupField)), QStringLiteral("1")));
+    QCOMPARE(f.item(1, 1, Id::GroupNameField), QStringLiteral("Local"));
+    items.restoreRows(before);
+    QCOMPARE(f.item(1, 1, Id::GroupNameField), QStringLiteral("Cell"));
 }
 
 void TestServiceClasses::selectingAClassShowsItsItems()

@@ -213,9 +213,12 @@ void TestTimeSwitchTable::validateCell()
     QFETCH(QString, stored);
     QVERIFY(edit(row, column, QStringLiteral("1")) || row <= 2);
     const QString before = cell(row, column);
+    f->prompter.messages.clear(); // "1" is no value of the slot rows
     QCOMPARE(edit(row, column, text), !stored.isNull());
     QCOMPARE(cell(row, column), stored.isNull() ? before : stored);
-    QCOMPARE(f->prompter.texts(), QStringList()); // refusals are silent
+    // A refusal says which form and limits the row takes.
+    const int reason = row == 1 ? 976 : row == 2 ? 977 : 978;
+    QCOMPARE(f->prompter.texts(), stored.isNull() ? QStringList{f->pack.text(reason)} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTimeSwitchTable)

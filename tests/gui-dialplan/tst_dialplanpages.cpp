@@ -59,6 +59,11 @@ private:
         line->selectAll();
         QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
+        if (view->isEditing()) {
+            // Refused: the text typed stays in its editor (the message has said why); drop it.
+            QCOMPARE(line->text(), text);
+            QTest::keyClick(line, Qt::Key_Escape);
+        }
         QTRY_VERIFY(!view->isEditing());
     }
 

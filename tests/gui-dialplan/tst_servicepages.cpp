@@ -43,6 +43,14 @@ private:
         QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
     }
+    // A refused value stays in its editor with the text typed; Escape drops it.
+    static void dropRefused(TableGridView *view, QLineEdit *line, const QString &typed)
+    {
+        QVERIFY(view->isEditing());
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isEditing());
+    }
     static void show(QWidget &page)
     {
         page.resize(800, 500);
@@ -64,7 +72,7 @@ void TestDialPlanPages::functionPageRefusesAClashingCode()
     QLineEdit *line = openEditor(view, 10, 1);
     QVERIFY(line);
     type(line, QStringLiteral("*7"));
-    QTRY_VERIFY(!view->isEditing());
+    dropRefused(view, line, QStringLiteral("*7"));
     QCOMPARE(f.prompter.texts().size(), 1);
     QVERIFY(f.prompter.texts().first().startsWith(QStringLiteral("The access code clashes")));
     QCOMPARE(table.grid().cell(10, 1), QStringLiteral("*9"));
@@ -94,9 +102,9 @@ void TestDialPlanPages::timeSwitchPageRefusesAnImpossibleTime()
     QLineEdit *line = openEditor(view, 1, 4);
     QVERIFY(line);
     type(line, QStringLiteral("25:00-26:00"));
-    QTRY_VERIFY(!view->isEditing());
+    dropRefused(view, line, QStringLiteral("25:00-26:00"));
     QCOMPARE(table.grid().cell(1, 4), QString());
-    QCOMPARE(f.prompter.texts(), QStringList());
+    QCOMPARE(f.prompter.texts(), QStringList{f.pack.text(976)}); // the form and limits of a time range
 
     line = openEditor(view, 1, 4);
     QVERIFY(line);
@@ -127,7 +135,7 @@ void TestDialPlanPages::passwordPageMasksAndRefusesAUsedPassword()
     QVERIFY(line);
     QCOMPARE(line->text(), QStringLiteral("482756"));
     type(line, QStringLiteral("601808"));
-    QTRY_VERIFY(!view->isEditing());
+    dropRefused(view, line, QStringLiteral("601808"));
     QCOMPARE(f.prompter.texts(), QStringList{"This password is already used by entry 000001."});
     QCOMPARE(table.grid().cell(3, 2), QStringLiteral("482756"));
 

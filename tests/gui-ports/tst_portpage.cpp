@@ -1,8 +1,10 @@
 #include "ports/PortFixture.h"
 
+#include "core/tables/grid/CellChecks.h"
 #include "core/tables/ports/PortRecordCopy.h"
 #include "gui/ports/PortPage.h"
 #include "gui/ports/TForm_TPRecordPaste.h"
+#include "gui/table/GridUndo.h"
 #include "gui/table/NumberEdit.h"
 #include "gui/table/TableCellDelegate.h"
 #include "gui/table/TableGridView.h"
@@ -46,6 +48,9 @@ private Q_SLOTS:
     void typePickGreysTheCellsThatDoNotApply_data();
     void typePickGreysTheCellsThatDoNotApply();
     void refusedNumberKeepsTheOldText();
+    void typeListBrowsesAndAsksBeforeClearing_data();
+    void typeListBrowsesAndAsksBeforeClearing();
+    void undoPutsATypeChangeBack();
     void titlesAndPortInfoFollowTheCurrentRow();
     void typeFilterAndLoadedFile();
     void menuCommandsActOnCurrentAndSelectedRows();
@@ -155,6 +160,111 @@ void TestPortPage::refusedNumberKeepsTheOldText()
     typeNumber(9, QStringLiteral("902"));
     QCOMPARE(f->cell(9, 2), QStringLiteral("902"));
     QCOMPARE(f->prompter.messages.size(), 1);
+}
+
+void TestPortPage::typeListBrowsesAndAsksBeforeClearing_data()
+{
+    QTest::addColumn<bool>("filled"); // the port holds a number
+    QTest::addColumn<int>("answer");  // to the question, when one comes
+    QTest::newRow("filled, Yes") << true << int(Prompter::Yes);
+    QTest::newRow("filled, No") << true << int(Prompter::No);
+    QTest::newRow("empty port, no question") << false << 0;
+}
+
+void TestPortPage::typeListBrowsesAndAsksBeforeClearing()
+{
+    // F2 then Down on the type cell browses the list: nothing is committed, the port keeps its
+    // fields, the current cell stays. Enter commits; a change that would clear what the port
+    // holds is asked first.
+    QFETCH(bool, filled);
+    QFETCH(int, answer);
+    const QString before = f->typeName(filled ? 4 : 0);
+    if (filled) {
+        f->pickType(5, 4);
+        f->setCell(5, 2, QStringLiteral("555"));
+    }
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    auto *box = qobject_cast<QComboBox *>(openEditor(5, 1));
+    QVERIFY(box);
+    QTRY_VERIFY(box->hasFocus());
+    const int start = box->currentIndex();
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), start + 2);
+    const QString picked = box->currentText();
+    QCOMPARE(f->grid().cell(5, 1), filled ? before : QString());
+    QCOMPARE(f->cell(5, 2), filled ? QStringLiteral("555") : QString());
+    QVERIFY(f->prompter.messages.isEmpty());
+    QVERIFY(view->isEditing());
+    QCOMPARE(view->currentCellRow(), 5);
+    QCOMPARE(view->currentCellColumn(), 1);
+
+    if (answer)
+        f->prompter.answers = {answer};
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!view->isEditing());
+    QTRY_VERIFY(view->hasFocus()); // back on the cell, not on some button
+    QCOMPARE(view->currentCellRow(), 5);
+    if (!filled) {
+        QVERIFY(f->prompter.messages.isEmpty());
+        QCOMPARE(f->grid().cell(5, 1), picked);
+        return;
+    }
+    QCOMPARE(f->prompter.messages.size(), 1);
+    QCOMPARE(f->prompter.messages.at(0).icon, Prompter::Icon::Question);
+    QCOMPARE(f->prompter.messages.at(0).buttons, int(Prompter::Yes | Prompter::No));
+    QCOMPARE(f->prompter.messages.at(0).text, formatPackText(f->pack.text(975), QStringLiteral("5")));
+    if (answer == Prompter::Yes) {
+        QCOMPARE(f->grid().cell(5, 1), picked);
+        QCOMPARE(f->cell(5, 2), QString());
+    } else {
+        QCOMPARE(f->grid().cell(5, 1), before);
+        QCOMPARE(f->cell(5, 2), QStringLiteral("555"));
+    }
+}
+
+void TestPortPage::undoPutsATypeChangeBack()
+{
+    // Ctrl+Z after a type change brings the port back whole: its number, its fields and the
+    // cells its type greys; Ctrl+Y does the change again. Nothing is asked or judged meanwhile.
+    GridUndo undo;
+    undo.watch(&f->grid());
+    f->pickType(9, 1);
+    typeNumber(9, QStringLiteral("801"));
+    QCOMPARE(undo.stack().count(), 1);
+    const QStringList typed = f->grid().rowCells(9);
+
+    auto *box = qobject_cast<QComboBox *>(openEditor(9, 1));
+    QVERIFY(box);
+    box->setCurrentIndex(7); // GSM1
+    f->prompter.answers = {Prompter::Yes};
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->grid().cell(9, 1), f->typeName(7));
+    QCOMPARE(f->cell(9, 2), QString());
+    QCOMPARE(undo.stack().count(), 2);
+    const QStringList changed = f->grid().rowCells(9);
+    const int asked = int(f->prompter.messages.size());
+
+    undo.stack().undo();
+    QCOMPARE(f->grid().rowCells(9), typed);
+    QVERIFY(colourOf(9, 17) == CellColour::Locked); // analog extension: id 17 does not apply
+    QVERIFY(colourOf(9, 13) == CellColour::Normal);
+    QVERIFY(openEditor(9, f->col(13)));
+    QTest::keyClick(view->indexWidget(view->indexOfCell(9, f->col(13))), Qt::Key_Escape);
+    undo.stack().undo();
+    QCOMPARE(f->cell(9, 2), QString());
+    undo.stack().redo();
+    undo.stack().redo();
+    QCOMPARE(f->grid().rowCells(9), changed);
+    QVERIFY(colourOf(9, 13) == CellColour::Locked); // GSM1: id 13 does not apply
+    QCOMPARE(int(f->prompter.messages.size()), asked);
+
+    // A table command (here a type set by the table itself) ends the history.
+    f->pickType(10, 1);
+    QCOMPARE(undo.stack().count(), 0);
 }
 
 void TestPortPage::titlesAndPortInfoFollowTheCurrentRow()

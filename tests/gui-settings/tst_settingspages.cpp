@@ -57,6 +57,8 @@ private Q_SLOTS:
     void everyKeyHasItsNamedField();
     void editedFieldsReachTheSettings();
     void refusedValuesKeepTheOldOne();
+    void typedNumbersKeepEveryDigit_data();
+    void typedNumbersKeepEveryDigit();
     void textMapFindsThePage();
     void scriptPageEditsTheScript();
 
@@ -85,9 +87,9 @@ void TestSettingsPages::everyKeyHasItsNamedField()
         QVERIFY2(field, k.field);
         QCOMPARE(field, page->field(k.name()));
         QCOMPARE(field->isVisible(), !k.hidden);
-        if (auto *spin = qobject_cast<QSpinBox *>(field); spin && k.limited && k.name() != QLatin1String("RING_TIMEOUT")) {
-            QCOMPARE(spin->minimum(), k.minimum);
-            QCOMPARE(spin->maximum(), k.maximum);
+        if (auto *spin = qobject_cast<HostSpinEdit *>(field); spin && k.limited) {
+            QCOMPARE(spin->limitMinimum(), k.minimum);
+            QCOMPARE(spin->limitMaximum(), k.maximum);
         }
         if (auto *combo = qobject_cast<QComboBox *>(field))
             QCOMPARE(combo->count(), k.choiceCount);
@@ -151,6 +153,53 @@ void TestSettingsPages::refusedValuesKeepTheOldOne()
     QCOMPARE(settings->value(QStringLiteral("USERNAME")), QStringLiteral("admin"));
     QCOMPARE(name->text(), QStringLiteral("admin"));
     QCOMPARE(prompter.messages.size(), 2);
+}
+
+void TestSettingsPages::typedNumbersKeepEveryDigit_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held"); // the value the settings hold afterwards
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("25 in 1..20") << QByteArray("TelNoLen_TeSpinEdit") << "PHONE_LEN" << "25" << "3"
+                                 << QString::fromUtf8("25 超出范围 1 到 20。");
+    QTest::newRow("20 in 1..20") << QByteArray("TelNoLen_TeSpinEdit") << "PHONE_LEN" << "20" << "20" << "";
+    // Typing the loaded value outside the limits again changes nothing and says nothing.
+    QTest::newRow("ring 5 as loaded") << QByteArray("TimeOut_Ring_TeSpinEdit") << "RING_TIMEOUT" << "5" << "5"
+                                      << "";
+    QTest::newRow("ring 7 below 10") << QByteArray("TimeOut_Ring_TeSpinEdit") << "RING_TIMEOUT" << "7" << "5"
+                                     << QString::fromUtf8("7 超出范围 10 到 120。");
+    QTest::newRow("ring 120") << QByteArray("TimeOut_Ring_TeSpinEdit") << "RING_TIMEOUT" << "120" << "120" << "";
+    QTest::newRow("ring 5 over 60") << QByteArray("TimeOut_Ring_TeSpinEdit") << "RING_TIMEOUT" << "5" << "60"
+                                    << QString::fromUtf8("5 超出范围 10 到 120。");
+    QTest::newRow("gain -25") << QByteArray("BackGroundMusic_Gain_TeSpinEdit") << "BACK_MUSIC_GAIN" << "-25"
+                              << "-6" << QString::fromUtf8("-25 超出范围 -24 到 24。");
+}
+
+void TestSettingsPages::typedNumbersKeepEveryDigit()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(QString, message);
+    auto *spin = child<HostSpinEdit>(field.constData());
+    QVERIFY(spin);
+    if (held == QLatin1String("60"))
+        QVERIFY(settings->setNumber(key, 60));
+    spin->setFocus();
+    QTRY_VERIFY(spin->hasFocus());
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+    // Nothing typed is cut to the limits or dropped while typing.
+    QCOMPARE(spin->text(), typed);
+    QTest::keyClick(spin, Qt::Key_Return);
+    QCOMPARE(settings->value(key), held);
+    QCOMPARE(prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    // A refused value leaves the field showing what is held, with the focus, to be typed again.
+    QCOMPARE(spin->value(), held.toInt());
+    QVERIFY(spin->hasFocus());
 }
 
 void TestSettingsPages::textMapFindsThePage()

@@ -1,6 +1,7 @@
 #include "support/RecordingPrompter.h"
 #include "core/tables/grid/StringGrid.h"
 #include "core/tables/grid/GridRules.h"
+#include "gui/table/GridUndo.h"
 #include "gui/table/NumberEdit.h"
 #include "gui/table/TableCellDelegate.h"
 #include "gui/table/TableGridView.h"
@@ -9,6 +10,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
@@ -144,7 +147,13 @@ private Q_SLOTS:
     void setDataJudgesWhoeverCalls();
     void focusLostToMessageJudgesOnce();
     void listPickCommitsAtOnce();
+    void listKeysBrowseUntilCommitted_data();
+    void listKeysBrowseUntilCommitted();
+    void refusedValueKeepsTheCellAndItsText_data();
+    void refusedValueKeepsTheCellAndItsText();
     void untouchedEditorCommitsNothing();
+    void committedValueLeavesTheFocusOnTheGrid();
+    void undoHistoryHoldsStoredEdits();
     void currentCellReachesRulesAsAllRowsIndex();
     void selectedRowsAreAllRowsIndexes();
     void cellsArePaintedInTheirColour_data();
@@ -177,7 +186,7 @@ void TestTableGridView::editorFollowsRules_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("className");
-    QTest::newRow("list") << 1 << QStringLiteral("QComboBox");
+    QTest::newRow("list") << 1 << QStringLiteral("taroba::ListEditor");
     QTest::newRow("number") << 2 << QStringLiteral("taroba::NumberEdit");
     QTest::newRow("text") << 3 << QStringLiteral("QLineEdit");
 }
@@ -229,9 +238,10 @@ void TestTableGridView::typedValueGoesThroughValidation_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("commits");
-    QTest::newRow("accepted") << "new" << "new" << QStringList() << 1;
-    QTest::newRow("refused keeps the old text") << "bad" << "old" << QStringList{"refused bad"} << 0;
-    QTest::newRow("replaced") << "x" << "X" << QStringList() << 1;
+    QTest::addColumn<bool>("stillEditing");
+    QTest::newRow("accepted") << "new" << "new" << QStringList() << 1 << false;
+    QTest::newRow("refused keeps the old text") << "bad" << "old" << QStringList{"refused bad"} << 0 << true;
+    QTest::newRow("replaced") << "x" << "X" << QStringList() << 1 << false;
 }
 
 void TestTableGridView::typedValueGoesThroughValidation()
@@ -240,6 +250,7 @@ void TestTableGridView::typedValueGoesThroughValidation()
     QFETCH(QString, stored);
     QFETCH(QStringList, messages);
     QFETCH(int, commits);
+    QFETCH(bool, stillEditing);
     auto *line = qobject_cast<QLineEdit *>(openEditor(*view, 1, 3));
     QVERIFY(line);
     line->selectAll();
@@ -249,7 +260,8 @@ void TestTableGridView::typedValueGoesThroughValidation()
     QCOMPARE(rules->m_grid.cell(1, 3), stored);
     QCOMPARE(rules->prompter.texts(), messages);
     QCOMPARE(rules->commits.size(), commits);
-    QVERIFY(!view->isEditing());
+    // A refused text stays in its editor to be corrected.
+    QCOMPARE(view->isEditing(), stillEditing);
 }
 
 void TestTableGridView::typedNumberReachesValidationWhole_data()
@@ -310,7 +322,8 @@ void TestTableGridView::focusLostToMessageJudgesOnce()
     QCOMPARE(rules->validated.size(), 1);
     QCOMPARE(rules->prompter.messages.size(), 1);
     QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("old"));
-    QVERIFY(!view->isEditing());
+    QVERIFY(view->isEditing());
+    QCOMPARE(line->text(), QStringLiteral("bad"));
 }
 
 void TestTableGridView::listPickCommitsAtOnce()
@@ -322,6 +335,185 @@ void TestTableGridView::listPickCommitsAtOnce()
     QCOMPARE(rules->m_grid.cell(2, 1), QStringLiteral("B"));
     QCOMPARE(rules->commits, QList<QPoint>{QPoint(1, 2)});
     QVERIFY(!view->isEditing());
+}
+
+void TestTableGridView::listKeysBrowseUntilCommitted_data()
+{
+    QTest::addColumn<int>("commitKey"); // 0: the focus leaves for another cell
+    QTest::addColumn<int>("rowAfter");
+    QTest::addColumn<int>("columnAfter");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 1 << 1;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 1 << 2;
+    QTest::newRow("click elsewhere") << 0 << 1 << 3;
+}
+
+void TestTableGridView::listKeysBrowseUntilCommitted()
+{
+    // Arrow keys on a closed list only move the entry shown: nothing is judged or stored, the
+    // editor stays open, the current cell stays. The entry is committed by Enter, Tab or leaving.
+    QFETCH(int, commitKey);
+    QFETCH(int, rowAfter);
+    QFETCH(int, columnAfter);
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    rules->moves.clear();
+    auto *box = qobject_cast<QComboBox *>(openEditor(*view, 1, 1));
+    QVERIFY(box);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->currentText(), QStringLiteral("A"));
+    QVERIFY(rules->validated.isEmpty());
+    QCOMPARE(rules->m_grid.cell(1, 1), QString());
+    QVERIFY(view->isEditing());
+    QCOMPARE(view->currentCellRow(), 1);
+    QCOMPARE(view->currentCellColumn(), 1);
+
+    if (commitKey) {
+        QTest::keyClick(box, Qt::Key(commitKey));
+    } else {
+        const QRect target = view->visualRect(view->indexOfCell(1, 3));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, target.center());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(rules->validated, QStringList{QStringLiteral("1,1=A")});
+    QCOMPARE(rules->m_grid.cell(1, 1), QStringLiteral("A"));
+    if (commitKey != Qt::Key_Tab) // Tab moves on and may open the next cell
+        QVERIFY(!view->isEditing());
+    QCOMPARE(view->currentCellRow(), rowAfter);
+    QCOMPARE(view->currentCellColumn(), columnAfter);
+}
+
+void TestTableGridView::refusedValueKeepsTheCellAndItsText_data()
+{
+    QTest::addColumn<int>("leaveBy"); // a key, or 0: a click on another cell
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Backtab") << int(Qt::Key_Backtab);
+    QTest::newRow("click elsewhere") << 0;
+}
+
+void TestTableGridView::refusedValueKeepsTheCellAndItsText()
+{
+    // After the message the user is back in the cell, its editor open with the text typed and
+    // holding the focus: the next key goes on with the value, never to some button.
+    QFETCH(int, leaveBy);
+    QPushButton elsewhere(QStringLiteral("button"));
+    elsewhere.show();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    // A modal box takes the focus while it is up and hands it on when it closes.
+    rules->duringMessage = [&elsewhere] {
+        elsewhere.activateWindow();
+        elsewhere.setFocus();
+        QCoreApplication::processEvents();
+    };
+    auto *line = qobject_cast<QLineEdit *>(openEditor(*view, 1, 3));
+    QVERIFY(line);
+    line->setFocus();
+    QTRY_VERIFY(line->hasFocus());
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("bad"));
+    if (leaveBy) {
+        QTest::keyClick(line, Qt::Key(leaveBy));
+    } else {
+        const QRect target = view->visualRect(view->indexOfCell(2, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, target.center());
+    }
+    view->activateWindow();
+    QTRY_VERIFY(view->isEditing());
+    QCOMPARE(view->currentCellRow(), 1);
+    QCOMPARE(view->currentCellColumn(), 3);
+    auto *again = qobject_cast<QLineEdit *>(view->indexWidget(view->indexOfCell(1, 3)));
+    QVERIFY(again);
+    QCOMPARE(again->text(), QStringLiteral("bad"));
+    QTRY_VERIFY(again->hasFocus());
+    QCOMPARE(rules->prompter.texts(), QStringList{QStringLiteral("refused bad")});
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("old"));
+
+    // Corrected and committed, or dropped with Escape.
+    again->selectAll();
+    QTest::keyClicks(again, QStringLiteral("good"));
+    QTest::keyClick(again, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("good"));
+    QVERIFY(!view->isEditing());
+    QVERIFY(view->hasFocus());
+}
+
+void TestTableGridView::undoHistoryHoldsStoredEdits()
+{
+    GridUndo undo;
+    undo.watch(&rules->m_grid);
+    auto type = [this](int row, int column, const QString &text) {
+        auto *line = qobject_cast<QLineEdit *>(openEditor(*view, row, column));
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        submit(line);
+        if (view->isEditing()) // a refused text: dropped
+            QTest::keyClick(view->indexWidget(view->indexOfCell(row, column)), Qt::Key_Escape);
+    };
+    type(1, 3, QStringLiteral("new"));
+    type(1, 3, QStringLiteral("bad")); // refused: nothing to undo
+    type(2, 3, QStringLiteral("x"));   // stored as changed by the rules
+    QCOMPARE(undo.stack().count(), 2);
+    undo.stack().undo();
+    QCOMPARE(rules->m_grid.cell(2, 3), QString());
+    undo.stack().undo();
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("old"));
+    QVERIFY(!undo.stack().canUndo());
+    undo.stack().redo();
+    undo.stack().redo();
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("new"));
+    QCOMPARE(rules->m_grid.cell(2, 3), QStringLiteral("X"));
+    // Undo and redo judge nothing again.
+    QCOMPARE(rules->validated.size(), 3);
+    QCOMPARE(rules->prompter.messages.size(), 1);
+
+    // A change made another way (a paste, a load) ends the history: an older edit cannot be
+    // undone over it.
+    undo.stack().undo();
+    rules->m_grid.setCell(2, 3, QStringLiteral("pasted"));
+    QCOMPARE(undo.stack().count(), 0);
+    // Titles are no data.
+    type(1, 3, QStringLiteral("again"));
+    rules->m_grid.setCell(0, 3, QStringLiteral("Title"));
+    QCOMPARE(undo.stack().count(), 1);
+}
+
+void TestTableGridView::committedValueLeavesTheFocusOnTheGrid()
+{
+    // When the window is not active at the commit (a message box has just closed and the window
+    // manager has not given it back yet), the focus must not pass from the closed editor to the
+    // next control: the next Space would run a tool button.
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("restart"), &window);
+    auto *grid = new TableGridView(&window);
+    grid->setGrid(&rules->m_grid);
+    grid->setGeometry(0, 40, 500, 200);
+    window.resize(520, 260);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    grid->setCurrentCell(1, 3);
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(!window.isActiveWindow());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->isEditing());
+    QPointer<QLineEdit> line = qobject_cast<QLineEdit *>(grid->indexWidget(grid->indexOfCell(1, 3)));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("new"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(rules->m_grid.cell(1, 3), QStringLiteral("new"));
+    QVERIFY(!grid->isEditing());
+    QCOMPARE(window.focusWidget(), static_cast<QWidget *>(grid));
+    QVERIFY(window.focusWidget() != button);
 }
 
 void TestTableGridView::untouchedEditorCommitsNothing()
@@ -473,7 +665,13 @@ void TestTableGridView::fixedColumnEditsThroughTheRules()
     submit(line);
     QCOMPARE(rules->m_grid.cell(2, 0), QStringLiteral("2"));
     QCOMPARE(rules->prompter.texts(), QStringList{QStringLiteral("refused bad")});
+    // The refused text stays in its editor, where the column is seen; Escape drops it.
+    QVERIFY(view->isEditing());
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QStringLiteral("bad"));
+    QTest::keyClick(line, Qt::Key_Escape);
     QTRY_VERIFY(!view->isEditing());
+    QCOMPARE(rules->m_grid.cell(2, 0), QStringLiteral("2"));
 
     // Typing on the current fixed cell starts its editor with that key; Tab moves on to column 1.
     view->setFocus();

@@ -10,6 +10,7 @@
 #include "core/tables/ports/PortTable.h"
 #include "gui/FileChooser.h"
 #include "gui/TMain_Form.h"
+#include "gui/textmap/TextMap.h"
 #include "gui/ports/PortPage.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
@@ -22,6 +23,12 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QDir>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QFileDialog>
+#include <QUndoStack>
 #include <QTimer>
 #include <QToolButton>
 
@@ -137,6 +144,9 @@ private Q_SLOTS:
     void failedSaveKeepsTheLanguage();
     void commandsReachTheirHooks();
     void portPageFollowsTheLanguage();
+    void exportNameGetsTheArchiveSuffix_data();
+    void exportNameGetsTheArchiveSuffix();
+    void undoAndRedoOnTheirKeys();
 };
 
 void TestMainForm::everyComponentExistsOnce_data()
@@ -643,6 +653,78 @@ void TestMainForm::portPageFollowsTheLanguage()
     w.form->language().SwitchLanguage(0);
     QCOMPARE(w.pack.languageId, 0);
     check();
+}
+
+void TestMainForm::exportNameGetsTheArchiveSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no suffix") << "export1" << "export1.tzip";
+    QTest::newRow("own suffix kept") << "export1.tzip" << "export1.tzip";
+}
+
+void TestMainForm::exportNameGetsTheArchiveSuffix()
+{
+    // A name typed without ".tzip" is saved with it, so the import dialog's filter shows it; the
+    // import dialog offers every file too.
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    Window w;
+    QTemporaryDir folder;
+    FileChooser *exportChooser = w.form->fileChooser(QStringLiteral("LibExport_SaveDialog"));
+    QVERIFY(exportChooser);
+    QCOMPARE(exportChooser->defaultSuffix(), QStringLiteral("tzip"));
+    QTimer::singleShot(0, [&typed] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        name->setText(typed);
+        QTest::keyClick(name, Qt::Key_Return); // what the user does
+    });
+    QCOMPARE(exportChooser->choose(w.form.get(), folder.path()), QDir(folder.path()).filePath(saved));
+
+    FileChooser *importChooser = w.form->fileChooser(QStringLiteral("LibImport_openDialog"));
+    importChooser->setAllFilesCaption(QStringLiteral("All files"));
+    QCOMPARE(importChooser->nameFilters().last(), QStringLiteral("All files (*)"));
+    QCOMPARE(importChooser->nameFilters().first(), TextMap::toNameFilters(importChooser->filter()).first());
+}
+
+namespace {
+struct CountingCommand : QUndoCommand {
+    int *value;
+    explicit CountingCommand(int *v) : value(v) {}
+    void undo() override { --*value; }
+    void redo() override { ++*value; }
+};
+} // namespace
+
+void TestMainForm::undoAndRedoOnTheirKeys()
+{
+    Window w;
+    QUndoStack stack;
+    w.form->setUndoStack(&stack);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+    auto *undo = w.form->findChild<QAction *>(QStringLiteral("Undo_Action"));
+    auto *redo = w.form->findChild<QAction *>(QStringLiteral("Redo_Action"));
+    QVERIFY(undo && redo);
+    QVERIFY(w.form->findChild<QMenu *>(QStringLiteral("Edit_MenuItem")));
+    QVERIFY(!undo->isEnabled());
+    int value = 0;
+    stack.push(new CountingCommand(&value));
+    QCOMPARE(value, 1);
+    QVERIFY(undo->isEnabled());
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(value, 0);
+    QVERIFY(redo->isEnabled());
+    QTest::keyClick(w.form.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(value, 1);
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(value, 1);
 }
 
 QTEST_MAIN(TestMainForm)

@@ -1,4 +1,12 @@
+#include "gui/MessageBoxPrompter.h"
 #include "gui/TMessage_Form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -38,6 +46,8 @@ private Q_SLOTS:
     void onlyTheOperationClosesIt();
     void statusLineHoldsTheLastText();
     void pendingWorkRunsWhileProgressShows();
+    void messageBoxOpensOverTheProgressWindow();
+    void cancelShowsOnlyForOperationsThatStop();
 };
 
 void TestProgressWindow::components()
@@ -166,6 +176,71 @@ void TestProgressWindow::pendingWorkRunsWhileProgressShows()
     QMetaObject::invokeMethod(&s.progress, [&ran] { ++ran; }, Qt::QueuedConnection);
     s.progress.StepProgress(30);
     QCOMPARE(ran, 2);
+}
+
+void TestProgressWindow::messageBoxOpensOverTheProgressWindow()
+{
+    // The progress window stays on top and the main window under it takes no input: a box
+    // parented to the main window could open behind it, its OK out of reach. While progress
+    // shows, boxes belong to the progress window and stay on top themselves.
+    Surfaces s;
+    MessageBoxPrompter prompter(&s.mainWindow);
+    prompter.setProgressWindow(&s.progress);
+    struct Seen {
+        QWidget *parent = nullptr;
+        bool onTop = false;
+        bool okUsable = false;
+    };
+    auto answerNextBox = [](Seen *seen) {
+        QTimer::singleShot(0, [seen] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen->parent = box->parentWidget();
+            seen->onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            seen->okUsable = ok && ok->isVisible() && ok->isEnabled();
+            if (ok)
+                ok->click();
+        });
+    };
+
+    s.progress.ShowProgress(QStringLiteral("Download"), QStringLiteral("TP.csv"));
+    Seen during;
+    answerNextBox(&during);
+    QCOMPARE(prompter.ask(Prompter::Icon::Warning, Prompter::Ok, QStringLiteral("link lost")), int(Prompter::Ok));
+    QCOMPARE(during.parent, &s.progress);
+    QVERIFY(during.onTop);
+    QVERIFY(during.okUsable);
+
+    s.progress.CloseProgress();
+    Seen after;
+    answerNextBox(&after);
+    QCOMPARE(prompter.ask(Prompter::Icon::Information, Prompter::Ok, QStringLiteral("done")), int(Prompter::Ok));
+    QCOMPARE(after.parent, &s.mainWindow);
+    QVERIFY(!after.onTop);
+}
+
+void TestProgressWindow::cancelShowsOnlyForOperationsThatStop()
+{
+    Surfaces s;
+    auto *cancel = s.progress.findChild<QPushButton *>(QStringLiteral("Cancel_TeButton"));
+    QVERIFY(cancel);
+    QSignalSpy asked(&s.progress, &TMessage_Form::cancelRequested);
+    s.progress.ShowProgress(QStringLiteral("Export"), QString());
+    QVERIFY(!cancel->isVisible()); // packing an archive cannot be stopped halfway
+    s.progress.CloseProgress();
+
+    s.progress.setCancellable(true);
+    s.progress.ShowProgress(QStringLiteral("Download"), QStringLiteral("TP.csv"));
+    QVERIFY(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(asked.size(), 1);
+    // The operation closes the window itself; the button only asks.
+    QVERIFY(s.shown());
+    s.progress.setCancellable(false);
+    s.progress.CloseProgress();
+    QVERIFY(!cancel->isVisible());
 }
 
 QTEST_MAIN(TestProgressWindow)

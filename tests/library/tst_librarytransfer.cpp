@@ -113,6 +113,7 @@ private Q_SLOTS:
     void downloadWhoseOpenFailsOpensNothing();
     void linkFailsMidChain_data();
     void linkFailsMidChain();
+    void cancelEndsTheChainQuietly();
     void slotFolderNotWritable();
 };
 
@@ -414,6 +415,46 @@ void TestLibraryTransfer::linkFailsMidChain()
     b.transfer->mtc1putFileOK(QStringLiteral("x"));
     QVERIFY(!b.transfer->isRunning());
     QCOMPARE(b.prompter.messages.size(), 1);
+}
+
+void TestLibraryTransfer::cancelEndsTheChainQuietly()
+{
+    // Cancel in the progress window ends a running download as a lost link does, without a
+    // message: the progress window closes, nothing opens, and the file still under way moves
+    // nothing when it arrives. A new chain then runs as usual.
+    Bench b;
+    b.sim.setBlockSize(200);
+    QVERIFY(b.login());
+    QSignalSpy done(b.transfer.get(), &LibraryTransfer::fileDone);
+    QSignalSpy ended(b.transfer.get(), &LibraryTransfer::chainEnded);
+    QSignalSpy arrived(&b.control, &mtc::getFileOK);
+    QVERIFY(b.transfer->downloadCommand(0));
+    QVERIFY(done.wait(kChainMs));
+    QVERIFY(b.transfer->isRunning());
+    const int arrivedBefore = int(arrived.size());
+
+    b.transfer->cancelChain();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(0).toBool(), false);
+    QVERIFY(!b.transfer->isRunning());
+    QVERIFY(!b.transfer->lastChainCompleted());
+    QVERIFY(!b.progress.shown);
+    QCOMPARE(b.progress.events.last(), QStringLiteral("close"));
+    QVERIFY(b.prompter.messages.isEmpty());
+    QVERIFY(b.manager->openSlot.isEmpty());
+
+    const int doneAtCancel = int(done.size());
+    QTRY_VERIFY_WITH_TIMEOUT(arrived.size() > arrivedBefore, kChainMs);
+    QCOMPARE(int(done.size()), doneAtCancel);
+    QVERIFY(!b.transfer->isRunning());
+    QCOMPARE(ended.size(), 1);
+    b.transfer->cancelChain(); // nothing runs: nothing to end
+    QCOMPARE(ended.size(), 1);
+
+    QVERIFY(b.transfer->downloadCommand(0));
+    QVERIFY(b.chainEnds());
+    QCOMPARE(b.manager->openSlot, QStringLiteral("lib_a"));
+    QVERIFY(b.prompter.messages.isEmpty());
 }
 
 void TestLibraryTransfer::slotFolderNotWritable()

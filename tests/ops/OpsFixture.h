@@ -58,6 +58,7 @@ struct OpsFixture
         pack.texts[635] = QStringLiteral("T635");
         pack.texts[753] = QStringLiteral("%s is no music");
         pack.texts[984] = QStringLiteral("busy:%s");
+        pack.texts[993] = QStringLiteral("names: music.pcm ...");
         return true;
     }
 

@@ -89,7 +89,8 @@ void TestMusicUpload::refusalsSendNothing_data()
 {
     QTest::addColumn<bool>("withSeg6");
     QTest::addColumn<QString>("message");
-    QTest::newRow("one wrong name among good ones") << true << "%1 is no music";
+    // The refusal says which names the exchange takes.
+    QTest::newRow("one wrong name among good ones") << true << "%1 is no music\nnames: music.pcm ...";
     QTest::newRow("nothing checked") << false << "T754";
 }
 

@@ -430,4 +430,12 @@ void LibraryTransfer::mtc1loginErr(const QString &errCode, const QString &errDes
     endChain(false);
 }
 
+void LibraryTransfer::cancelChain()
+{
+    if (!m_running)
+        return;
+    m_progress.CloseProgress();
+    endChain(false);
+}
+
 } // namespace taroba

@@ -88,6 +88,9 @@ public Q_SLOTS:
     void mtc1putFileErr(const QString &sFileName, const QString &errCode, const QString &errDesc);
     // A failure of the link itself: no file event follows, so a running chain ends here.
     void mtc1loginErr(const QString &errCode, const QString &errDesc);
+    // The user stopped the running chain: it ends as on a lost link, without a message; the
+    // events of the file still under way are then ignored.
+    void cancelChain();
 
 Q_SIGNALS:
     // A chain started or ended: the window disables or enables the commands that start chains.

@@ -20,6 +20,7 @@ constexpr int TextAllDone = 565;
 constexpr int TextFirstFile = 586;
 constexpr int TextUploadFailed = 617;
 constexpr int TextNotMusic = 753;
+constexpr int TextMusicNames = 993; // the names the exchange takes
 constexpr int TextNothingChosen = 754;
 } // namespace
 
@@ -101,7 +102,8 @@ bool MusicUpload::Upload()
         return false;
     const int invalid = firstInvalidEntry();
     if (invalid >= 0) {
-        m_prompter.warn(formatPackTexts(m_pack.text(TextNotMusic), {m_entries[invalid].path}));
+        m_prompter.warn(formatPackTexts(m_pack.text(TextNotMusic), {m_entries[invalid].path}) + QLatin1Char('\n')
+                        + m_pack.text(TextMusicNames));
         return false;
     }
     const int first = nextChecked(-1);

@@ -73,9 +73,10 @@ public:
     // The first checked entry whose file name the exchange does not know, or -1.
     int firstInvalidEntry() const;
 
-    // "Upload": checks every checked name (text 753 names the first wrong file, text 754 says
-    // nothing is checked; nothing is sent then), takes the link's guard (refused with its text while
-    // another operation holds it), and starts the chain. True when it started.
+    // "Upload": checks every checked name (text 753 names the first wrong file and text 993 the
+    // names the exchange takes; text 754 says nothing is checked; nothing is sent then), takes the
+    // link's guard (refused with its text while another operation holds it), and starts the chain.
+    // True when it started.
     bool Upload();
 
 public Q_SLOTS:

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace taroba {
@@ -49,34 +50,68 @@ HostSpinEdit::HostSpinEdit(QWidget *parent)
     // every typed digit.
     setKeyboardTracking(false);
     setRange(INT_MIN, INT_MAX);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }
 
 void HostSpinEdit::setLimits(bool limited, int minimum, int maximum)
 {
+    // The box itself takes any whole number, so that every digit typed stays ("25" is not cut to
+    // "2", "5" does not fall back to the old value): the settings judge the complete value and a
+    // refusal names the limits.
     m_limited = limited;
     m_minimum = minimum;
     m_maximum = maximum;
-    if (limited)
-        setRange(minimum, maximum);
-    else
-        setRange(INT_MIN, INT_MAX);
+    setToolTip(limited ? QStringLiteral("%1 .. %2").arg(minimum).arg(maximum) : QString());
 }
 
 void HostSpinEdit::showValue(int v)
 {
     const QSignalBlocker block(this);
-    if (m_limited)
-        setRange(qMin(m_minimum, v), qMax(m_maximum, v));
     setValue(v);
 }
 
 void HostSpinEdit::stepBy(int steps)
 {
-    if (m_limited && (value() < m_minimum || value() > m_maximum)) {
-        setValue(value() < m_minimum ? m_minimum : m_maximum);
+    if (!m_limited) {
+        QSpinBox::stepBy(steps);
         return;
     }
-    QSpinBox::stepBy(steps);
+    // Steps stay within the limits; a step from a loaded value outside them goes to the nearest.
+    const qint64 next = value() < m_minimum || value() > m_maximum
+                            ? (value() < m_minimum ? m_minimum : m_maximum)
+                            : std::clamp<qint64>(qint64(value()) + steps, m_minimum, m_maximum);
+    setValue(static_cast<int>(next));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled HostSpinEdit::stepEnabled() const
+{
+    if (!m_limited)
+        return QSpinBox::stepEnabled();
+    StepEnabled enabled = StepNone;
+    if (value() < m_maximum)
+        enabled |= StepUpEnabled;
+    if (value() > m_minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QSize HostSpinEdit::sizeHint() const
+{
+    // As wide as the limits need, not as the widest whole number the box takes.
+    QSize hint = QSpinBox::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const int widest = metrics.horizontalAdvance(QString::number(INT_MIN));
+    const int wanted = m_limited ? std::max(metrics.horizontalAdvance(QString::number(m_minimum)),
+                                            metrics.horizontalAdvance(QString::number(m_maximum)))
+                                 : metrics.horizontalAdvance(QStringLiteral("-00000"));
+    hint.setWidth(hint.width() - widest + std::max(wanted, metrics.horizontalAdvance(QStringLiteral("0000"))));
+    return hint;
+}
+
+QSize HostSpinEdit::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 // --- HostSettingsPage ---
@@ -300,10 +335,16 @@ void HostSettingsPage::numberEdited(const QString &key, int value)
         return;
     const HostSettingKey &k = keyOf(key);
     showValue(key);
+    // The field keeps the focus: the next key goes on with it, not to whatever the focus went to.
+    QWidget *field = m_fields.value(key);
     m_prompter.warn(m_pack.text(kOutsideLimitsText)
                         .replace(QLatin1String("%1"), QString::number(value))
                         .replace(QLatin1String("%2"), QString::number(k.minimum))
                         .replace(QLatin1String("%3"), QString::number(k.maximum)));
+    if (auto *spin = qobject_cast<HostSpinEdit *>(field); spin && spin->isVisible()) {
+        spin->setFocus(Qt::OtherFocusReason);
+        spin->selectAll();
+    }
 }
 
 void HostSettingsPage::textEdited(const QString &key, const QString &text)

@@ -15,8 +15,9 @@ class HostSettings;
 class Prompter;
 class TLanguage_Pack;
 
-// A numeric field of the host settings page. Its range is the key's limits, widened to show a loaded
-// value that lies outside them; a step from such a value goes to the nearest limit.
+// A numeric field of the host settings page. It takes every whole number typed, so that nothing is
+// cut or dropped while typing; the settings refuse a value outside the key's limits with a message.
+// Steps stay within the limits; a step from a loaded value outside them goes to the nearest limit.
 class HostSpinEdit : public QSpinBox
 {
     Q_OBJECT
@@ -26,6 +27,14 @@ public:
     // Shows value without reporting a change.
     void showValue(int value);
     void stepBy(int steps) override;
+    bool limited() const { return m_limited; }
+    int limitMinimum() const { return m_minimum; }
+    int limitMaximum() const { return m_maximum; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
 
 private:
     bool m_limited = false;

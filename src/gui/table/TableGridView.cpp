@@ -41,7 +41,10 @@ TableGridView::TableGridView(QWidget *parent)
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TableGridView::storeColumnWidth);
 
     m_frozen = new FrozenColumnView(this);
-    m_frozen->setItemDelegate(new TableCellDelegate(m_frozen));
+    auto *frozenDelegate = new TableCellDelegate(m_frozen);
+    m_frozen->setItemDelegate(frozenDelegate);
+    connect(m_delegate, &TableCellDelegate::valueRefused, this, &TableGridView::returnToRefusedCell);
+    connect(frozenDelegate, &TableCellDelegate::valueRefused, this, &TableGridView::returnToRefusedCell);
     m_frozen->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     m_frozen->hide();
     viewport()->stackUnder(m_frozen);
@@ -442,6 +445,39 @@ bool TableGridView::editCell(const QModelIndex &index, EditTrigger trigger, QEve
     if (index.isValid() && isFrozenColumn(index.column()) && m_frozen->isVisible())
         return m_frozen->editHere(index, trigger, event);
     return QTableView::edit(index, trigger, event);
+}
+
+void TableGridView::returnToRefusedCell(const QPersistentModelIndex &index, const QString &value, bool list)
+{
+    // Runs once the commit that refused has ended, and the editor may have been closed on the way
+    // (the focus left the cell, another cell was clicked). The user comes back to the cell: a typed
+    // text in a reopened editor, a list cell as it was, and never with the focus somewhere else
+    // (the next key would go to a button).
+    QTimer::singleShot(0, this, [this, index, value, list] {
+        if (!index.isValid() || index.model() != m_grid || !isVisible())
+            return;
+        QAbstractItemView *owner = this;
+        if (isFrozenColumn(index.column()) && m_frozen->isVisible())
+            owner = m_frozen;
+        if (isEditing()) {
+            if (QWidget *editor = owner->indexWidget(index))
+                editor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (currentIndex() != index)
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        owner->setFocus(Qt::OtherFocusReason);
+        if (list)
+            return;
+        auto *delegate = qobject_cast<TableCellDelegate *>(owner->itemDelegate());
+        if (delegate)
+            delegate->setPendingText(index, value);
+        edit(index);
+        if (QWidget *editor = owner->indexWidget(index))
+            editor->setFocus(Qt::OtherFocusReason);
+        else if (delegate)
+            delegate->setPendingText(QPersistentModelIndex(), QString());
+    });
 }
 
 QModelIndex TableGridView::moveCurrentCell(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

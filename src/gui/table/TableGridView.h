@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 namespace taroba {
@@ -71,6 +72,7 @@ protected:
     void updateGeometries() override;
 
 private:
+    void returnToRefusedCell(const QPersistentModelIndex &index, const QString &value, bool list);
     bool isEditAttempt(const QModelIndex &index, EditTrigger trigger) const;
     void hideTitleRow();
     void applyHiddenColumns();

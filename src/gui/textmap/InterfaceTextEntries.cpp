@@ -261,6 +261,14 @@ QList<TextMapEntry> tableTextEntries()
         {TextNo(750), MusicWindow, "TMusic_Form", Window},
         {TextNo(751), MusicWindow, "upload_TeButton", Caption},
         {TextNo(752), MusicWindow, "close_TeButton", Caption},
+
+        // Edit menu: undo and redo.
+        {TextNo(997), MainWindow, "Edit_MenuItem", Caption},
+        {TextNo(995), MainWindow, "Undo_Action", Caption},
+        {TextNo(996), MainWindow, "Redo_Action", Caption},
+
+        // Progress window.
+        {TextNo(979), ProgressWindow, "Cancel_TeButton", Caption},
     };
 }
 

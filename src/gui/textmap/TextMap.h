@@ -43,6 +43,7 @@ struct TextMapEntry {
 inline constexpr const char *MainWindow = "TMain_Form";
 inline constexpr const char *LoginWindow = "TLogin_Form";
 inline constexpr const char *MusicWindow = "TMusic_Form";
+inline constexpr const char *ProgressWindow = "TMessage_Form";
 
 // A list of map entries and the means to put their texts on the controls, found by object name.
 class TextMap

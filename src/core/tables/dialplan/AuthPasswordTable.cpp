@@ -203,8 +203,10 @@ CellVerdict AuthPasswordTable::ValidateAuthPasswordCell(int column, int row, con
 {
     if (column == ClassColumn) {
         const QString trimmed = text.trimmed();
-        if (!trimmed.isEmpty() && !isClassNumber(trimmed))
+        if (!trimmed.isEmpty() && !isClassNumber(trimmed)) {
+            m_prompter.plain(m_pack.text(978)); // a class 1 to 32
             return CellVerdict::refuse();
+        }
         return trimmed == text ? CellVerdict::accept() : CellVerdict::replace(trimmed);
     }
     if (column != NameColumn && column != PasswordColumn)

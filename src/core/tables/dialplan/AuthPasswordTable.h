@@ -45,7 +45,7 @@ public:
     QByteArray fileBytes(QString *error = nullptr) const; // empty with *error when it cannot be written
 
     // Judges a typed value: a password no other entry uses, a service class 1 to 32 without leading
-    // zero (trimmed; refused silently), names and passwords the file can hold.
+    // zero (trimmed; a refusal names the limits), names and passwords the file can hold.
     CellVerdict ValidateAuthPasswordCell(int column, int row, const QString &text);
     static bool isClassNumber(const QString &text);
 

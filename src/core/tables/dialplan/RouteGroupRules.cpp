@@ -49,4 +49,10 @@ QString RouteGroupRules::note(int row, int column) const
     return missing.isEmpty() ? QString() : DialPlanFile::droppedRowNote(m_table.pack(), missing);
 }
 
+void RouteGroupRules::restored(int row)
+{
+    Q_UNUSED(row)
+    Q_EMIT m_table.groupNamesChanged();
+}
+
 } // namespace taroba

@@ -20,6 +20,7 @@ public:
     CellColour colour(int row, int column) const override;
     QString note(int row, int column) const override;
     void committed(int row, int column) override;
+    void restored(int row) override;
 
 private:
     RouteTable &m_table;

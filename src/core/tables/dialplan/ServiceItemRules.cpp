@@ -65,6 +65,11 @@ void ServiceItemRules::committed(int row, int column)
     m_table.classGrid().refreshRows(c, c);
 }
 
+void ServiceItemRules::restored(int row)
+{
+    m_table.refreshGroupName(row);
+}
+
 CellColour ServiceItemRules::colour(int row, int column) const
 {
     Q_UNUSED(row)

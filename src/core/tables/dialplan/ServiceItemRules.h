@@ -17,6 +17,7 @@ public:
     CellEditor editorFor(int row, int column) const override;
     CellVerdict validate(int row, int column, const QString &value) override;
     void committed(int row, int column) override;
+    void restored(int row) override;
     CellColour colour(int row, int column) const override;
 
 private:

@@ -217,10 +217,15 @@ CellVerdict TimeSwitchTable::ValidateTimeSwitchCell(int column, int row, const Q
         if (column == 0)
             return taken; // the row label; it is not written to the file
         const bool ok = row == TimeRow ? isTimeRange(trimmed) : isWeekdayRange(trimmed);
+        if (!ok)
+            m_prompter.plain(m_pack.text(row == TimeRow ? 976 : 977)); // the form and its limits
         return ok ? taken : CellVerdict::refuse();
     }
-    if (row >= FirstClassRow && row < RowCount)
-        return isClassNumber(trimmed) ? taken : CellVerdict::refuse();
+    if (row >= FirstClassRow && row < RowCount) {
+        if (isClassNumber(trimmed))
+            return taken;
+        m_prompter.plain(m_pack.text(978)); // a class 1 to 32
+    }
     return CellVerdict::refuse();
 }
 

@@ -52,7 +52,7 @@ public:
 
     // Judges a typed value (trimmed first; an empty text is taken): row 1 a time range
     // "H:MM-H:MM" or "HH:MM-HH:MM" of real times, row 2 two weekdays 1 to 7 joined by "-", class
-    // rows a class 1 to 32 without leading zero. A refusal shows no message.
+    // rows a class 1 to 32 without leading zero. A refusal says which form and limits are taken.
     CellVerdict ValidateTimeSwitchCell(int column, int row, const QString &text) const;
     // Whether text is a time-of-day range of real times (hours 0 to 23, minutes 0 to 59).
     static bool isTimeRange(const QString &text);

@@ -76,6 +76,10 @@ public:
     virtual CellVerdict validate(int row, int column, const QString &value) = 0;
     // A value was stored through setData (accepted or replaced).
     virtual void committed(int row, int column) { Q_UNUSED(row) Q_UNUSED(column) }
+    // Rows were put back as they were (an undo or redo of an edit). Rules that keep state derived
+    // from a row (locks that follow a type, names shown in other tables) bring it up to date; no
+    // value is judged again.
+    virtual void restored(int row) { Q_UNUSED(row) }
     // The current cell moved (all-rows index); rules whose titles follow the current row react here.
     virtual void currentCellChanged(int row, int column) { Q_UNUSED(row) Q_UNUSED(column) }
     virtual CellColour colour(int row, int column) const { Q_UNUSED(row) Q_UNUSED(column) return CellColour::Normal; }

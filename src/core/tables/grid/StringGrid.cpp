@@ -23,6 +23,8 @@ StringGrid::StringGrid(int rows, int columns, QObject *parent)
 
 void StringGrid::setSize(int rows, int columns)
 {
+    if (!m_inEdit)
+        Q_EMIT changedOutsideEdit();
     beginResetModel();
     rows = std::max(rows, 1);
     columns = std::max(columns, 1);
@@ -110,6 +112,8 @@ void StringGrid::clearAll()
 
 void StringGrid::markModified()
 {
+    if (!m_inEdit)
+        Q_EMIT changedOutsideEdit();
     if (!m_modified) {
         m_modified = true;
         Q_EMIT modifiedChanged(true);
@@ -443,10 +447,42 @@ bool StringGrid::setData(const QModelIndex &index, const QVariant &value, int ro
         if (verdict.kind == CellVerdict::Kind::Replace)
             text = verdict.text;
     }
+    // The rows before, to hand the edit with every follow-up change of the rules to an undo
+    // history (rows are shared, not copied, until they change).
+    const QList<QStringList> rowsBefore = m_rows;
+    const bool outer = !m_inEdit;
+    m_inEdit = true;
     setCell(row, column, text);
     if (m_rules)
         m_rules->committed(row, column);
+    if (outer)
+        m_inEdit = false;
+    QList<GridRowImage> before;
+    QList<GridRowImage> after;
+    for (int r = 1; r < m_rows.size() && r < rowsBefore.size(); ++r) {
+        if (m_rows.at(r) != rowsBefore.at(r)) {
+            before.append({r, rowsBefore.at(r)});
+            after.append({r, m_rows.at(r)});
+        }
+    }
+    if (m_rows.size() != rowsBefore.size())
+        Q_EMIT changedOutsideEdit(); // the rules reshaped the grid: not one undoable edit
+    else if (!after.isEmpty())
+        Q_EMIT edited(before, after);
     return true;
+}
+
+void StringGrid::restoreRows(const QList<GridRowImage> &rows)
+{
+    const bool outer = !m_inEdit;
+    m_inEdit = true;
+    for (const GridRowImage &image : rows)
+        setRowCells(image.row, image.cells);
+    if (m_rules)
+        for (const GridRowImage &image : rows)
+            m_rules->restored(image.row);
+    if (outer)
+        m_inEdit = false;
 }
 
 QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int role) const

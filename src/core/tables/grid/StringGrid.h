@@ -10,6 +10,12 @@ namespace taroba {
 
 class GridRules;
 
+// The cells of one row at one moment: what an undo or redo of an edit puts back.
+struct GridRowImage {
+    int row = 0; // all-rows index
+    QStringList cells;
+};
+
 // Text cells of one table. Row 0 is the title row, kept inside the grid as in the files; column 0 is
 // the fixed column. A row filter can hide rows whose cell in one column differs from a condition
 // text; row 0 always shows. Rows are addressed by all-rows index (place in the unfiltered table)
@@ -105,6 +111,10 @@ public:
     void setMaskShown(bool shown); // true: masked columns show their text
     bool maskShown() const { return m_maskShown; }
 
+    // Puts rows back as they were before or after an edit (undo, redo): no value is judged, the
+    // rules are told through GridRules::restored().
+    void restoreRows(const QList<GridRowImage> &rows);
+
     // Changed since the last open or save: set by every change of a data cell.
     bool isModified() const { return m_modified; }
     void setModified(bool modified);
@@ -121,6 +131,12 @@ Q_SIGNALS:
     void currentCellChanged(int row, int column);
     void columnVisibilityChanged();
     void modifiedChanged(bool modified);
+    // A user's edit through setData() was stored: the rows it changed (the rules' follow-up
+    // changes of the same grid included), before and after.
+    void edited(const QList<taroba::GridRowImage> &before, const QList<taroba::GridRowImage> &after);
+    // Data cells changed in any other way (a load, a paste, a table command): an earlier edit can
+    // no longer be undone on its own.
+    void changedOutsideEdit();
 
 private:
     void rebuildDisplayed();
@@ -138,6 +154,7 @@ private:
     int m_currentColumn = 1;
     GridRules *m_rules = nullptr;
     bool m_judging = false;
+    bool m_inEdit = false; // storing an edit or putting rows back: not a change from outside
     QList<int> m_hiddenColumns;
     QList<int> m_maskedColumns;
     bool m_maskShown = false;

@@ -13,6 +13,9 @@ using namespace CellChecks;
 
 namespace {
 
+// "Changing the type of port %s replaces ..." (Yes/No).
+constexpr int kTypeChangeQuestionText = 975;
+
 QStringList numberTexts(int from, int to)
 {
     QStringList out;
@@ -140,10 +143,23 @@ CellVerdict PortGridRules::validate(int row, int column, const QString &value)
             refuse(formatPackText(m_table.pack().text(473), QString::number(other)));
         }
         break;
-    case 4:
-        if (accepted && value == m_table.pack().text(474))
-            return CellVerdict::replace(QString());
+    case 4: {
+        if (!accepted)
+            break;
+        // The entry "no type" leaves the port without a type.
+        const QString name = value == m_table.pack().text(474) ? QString() : value;
+        if (name != m_table.grid().cell(row, column) && m_table.typeChangeLosesData(row, name)) {
+            // A type change replaces every field of the port, its number included: asked first.
+            const int answer = m_table.prompter().ask(
+                Prompter::Icon::Question, Prompter::Yes | Prompter::No,
+                formatPackText(m_table.pack().text(kTypeChangeQuestionText), m_table.grid().cell(row, 0)));
+            if (answer != Prompter::Yes)
+                return CellVerdict::refuse();
+        }
+        if (name != value)
+            return CellVerdict::replace(name);
         break;
+    }
     case 8:
         if (!onlyDigits(value))
             refuse(m_table.pack().text(475));
@@ -174,6 +190,15 @@ void PortGridRules::committed(int row, int column)
 {
     if (column == 1) // the type column
         m_table.AdvStringGrid1ComboChange(row, m_table.grid().cell(row, column));
+}
+
+void PortGridRules::restored(int row)
+{
+    // The locks follow the type the row holds again; the titles and the current-port box too.
+    m_table.restoreTypeLocks(row);
+    if (row == m_table.grid().currentRow())
+        m_table.AdvStringGrid1CellChanging(row);
+    m_table.refreshPortInfo();
 }
 
 void PortGridRules::currentCellChanged(int row, int column)

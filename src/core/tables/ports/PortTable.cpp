@@ -362,6 +362,38 @@ void PortTable::AdvStringGrid1ComboChange(int row, const QString &typeName)
     m_grid.refreshRows(row, row);
 }
 
+void PortTable::restoreTypeLocks(int row)
+{
+    bool ok = false;
+    const int port = m_grid.cell(row, 0).toInt(&ok);
+    if (!ok || !isPortRange(port))
+        return;
+    m_locks[static_cast<size_t>(port)] = locksFor(typeIndexOfName(m_grid.cell(row, kTypeColumn)));
+    m_grid.refreshRows(row, row);
+}
+
+bool PortTable::typeChangeLosesData(int row, const QString &typeName) const
+{
+    if (row < 1 || row >= RowCount)
+        return false;
+    QStringList cells = m_grid.rowCells(row);
+    while (cells.size() < ColumnCount)
+        cells << QString();
+    if (!isPortRange(cells.at(0).toInt()))
+        return false;
+    // The row as the type change would leave it (ApplyPortType, then the type's defaults).
+    const quint64 locks = locksFor(typeIndexOfName(typeName));
+    QStringList after = cells;
+    clearLocked(after, locks);
+    TTP_Port_Type record = typeDefaults(typeIndexOfName(typeName));
+    record.values[0] = cells.at(0);
+    record.values[1] = typeName;
+    placeRecord(std::move(record), after, locks);
+    for (int column = 2; column < ColumnCount; ++column)
+        if (!cells.at(column).isEmpty() && cells.at(column) != after.at(column))
+            return true;
+    return false;
+}
 
 void PortTable::setTitle(int id, const QString &text)
 {

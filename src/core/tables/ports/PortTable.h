@@ -60,6 +60,12 @@ public:
 
     // A type picked from the type list: locks, then a fresh record of the type's defaults.
     void AdvStringGrid1ComboChange(int row, const QString &typeName);
+    // Whether giving row the type typeName would clear or change a value the port holds (its
+    // number or a field beyond the type's defaults): such a change is asked about first.
+    bool typeChangeLosesData(int row, const QString &typeName) const;
+    // Sets the locks of the port in row from the type it holds, leaving every cell as it is (rows
+    // put back by an undo hold the cells of their type already).
+    void restoreTypeLocks(int row);
     TTP_Port_Type typeDefaults(int typeIndex) const;
     // Titles that follow the type of the row being entered.
     void AdvStringGrid1CellChanging(int row);
