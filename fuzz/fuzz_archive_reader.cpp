@@ -1,5 +1,7 @@
 // The library archive as the import meets it: any bytes. Whatever they hold, a member handed on
-// has one of the library's bare file names, appears once, and is never read past the size limit.
+// has one of the library's bare file names (never a folder part), is the only member for that
+// file, and is never read past the size limit; an archive with two members for one file hands on
+// none.
 
 #include "FuzzSplit.h"
 #include "core/library/ArchiveReader.h"
@@ -20,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     ArchiveReader reader(fileSet);
     if (!reader.openBytes(bytes)) {
-        FUZZ_CHECK(reader.failure() == ArchiveReader::Failure::Open || reader.failure() == ArchiveReader::Failure::Oversize);
+        FUZZ_CHECK(reader.failure() == ArchiveReader::Failure::Open || reader.failure() == ArchiveReader::Failure::Oversize
+                   || reader.failure() == ArchiveReader::Failure::SameName);
+        FUZZ_CHECK(reader.failure() != ArchiveReader::Failure::SameName || reader.members().isEmpty());
         return 0;
     }
     QSet<QString> seen;
@@ -28,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(fileSet.contains(member.setName));
         FUZZ_CHECK(member.name.compare(member.setName, Qt::CaseInsensitive) == 0);
         FUZZ_CHECK(member.name.size() == member.setName.size());
+        FUZZ_CHECK(!member.name.contains(QLatin1Char('/')) && !member.name.contains(QLatin1Char('\\')));
         FUZZ_CHECK(!seen.contains(member.setName));
         seen.insert(member.setName);
         FUZZ_CHECK(member.size >= 0 && member.size <= ArchiveReader::MemberSizeLimit);

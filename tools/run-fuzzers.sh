@@ -22,6 +22,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DTAROBA_BUILD_FUZZ=ON -DTAROBA_BUILD_TESTS=OFF -DTAROBA_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target "${TARGETS[@]/#/fuzz_}"
 
+# Every target runs even when one before it has failed; the failures are told together at the end.
+FAILED=()
 for t in "${TARGETS[@]}"; do
   work="build-fuzz/corpus/$t"
   mkdir -p "$work" "build-fuzz/artifacts/$t"
@@ -35,7 +37,11 @@ for t in "${TARGETS[@]}"; do
       -artifact_prefix="build-fuzz/artifacts/$t/" "$work" >"build-fuzz/artifacts/$t/last-run.log" 2>&1; then
     tail -n 40 "build-fuzz/artifacts/$t/last-run.log" >&2
     echo "fuzzer $t found a failure; see build-fuzz/artifacts/$t/" >&2
-    exit 1
+    FAILED+=("$t")
   fi
 done
+if [ "${#FAILED[@]}" -gt 0 ]; then
+  echo "fuzzers failed: ${FAILED[*]} (artifacts under build-fuzz/artifacts/<name>/)" >&2
+  exit 1
+fi
 echo "fuzzers passed"

@@ -113,6 +113,17 @@ void TestCsvGrid::writeQuoting_data()
     QTest::newRow("short row gets every column") << Rows{{"a", "b", "c"}, {"d"}}
                                                  << QByteArray("a,b,c\r\nd,\"\",\"\"\r\n");
     QTest::newRow("code page") << Rows{{"端口"}} << QByteArray("\xB6\xCB\xBF\xDA\r\n");
+    // A single line is sniffed on raw counts alone: the comma keeps it while no other candidate is
+    // more frequent; otherwise the line is joined with that candidate, which the reader then picks.
+    QTest::newRow("single line, comma as frequent as another") << Rows{{"a#b", "c"}} << QByteArray("a#b,c\r\n");
+    QTest::newRow("single line rich in number signs")
+        << Rows{{"#71", "#72", "#73"}} << QByteArray("\"#71\"#\"#72\"#\"#73\"\r\n");
+    QTest::newRow("single line rich in minus signs")
+        << Rows{{"a-b-c-d-e", "f", "g,h"}} << QByteArray("\"a-b-c-d-e\"-f-\"g,h\"\r\n");
+    QTest::newRow("two lines rich in number signs keep commas")
+        << Rows{{"#71", "#72"}, {"#1", "##2"}} << QByteArray("#71,#72\r\n#1,##2\r\n");
+    QTest::newRow("one column, candidates quoted on every line")
+        << Rows{{"a"}, {"b#"}, {"c-d"}} << QByteArray("a\r\n\"b#\"\r\n\"c-d\"\r\n");
 }
 
 void TestCsvGrid::writeQuoting()
@@ -134,6 +145,23 @@ void TestCsvGrid::writtenReadsBack_data()
     QTest::newRow("one column") << Rows{{"Title"}, {"a-b"}, {"c+d"}};
     QTest::newRow("semicolons outnumber commas")
         << Rows{{"a;b;c", "d;e;f"}, {"1;2;3", "4;5;6"}, {"x;y", "z"}};
+    // Found by fuzzing: read from "#"#"#\x03\0\0\0, written with commas, it read back split elsewhere.
+    QTest::newRow("number sign line with control characters")
+        << Rows{{"#", QString::fromLatin1("#\x03\0\0\0", 5)}};
+    // Lines rich in each candidate the reader weighs against the comma.
+    for (const char c : {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'}) {
+        const QString d(QLatin1Char{c});
+        const QString name = c == '\t' ? QStringLiteral("TAB") : d;
+        QTest::addRow("single line rich in %s", qPrintable(name)) << Rows{{d + "71" + d, d + "72", "x" + d + d}};
+        QTest::addRow("single line rich in %s, with a comma and quotes", qPrintable(name))
+            << Rows{{"a," + d + d + d, "\"" + d + "\"", "", d}};
+        QTest::addRow("single line of two cells with %s", qPrintable(name)) << Rows{{d, d + d}};
+        QTest::addRow("first of two lines rich in %s", qPrintable(name))
+            << Rows{{d + d + "1", d + "2", d}, {"3", "4", ""}};
+        QTest::addRow("two lines rich in %s", qPrintable(name)) << Rows{{d + "1" + d, d}, {d + d, "x" + d}};
+        QTest::addRow("one column, single line of %s", qPrintable(name)) << Rows{{d + "1" + d}};
+        QTest::addRow("one column, two lines of %s", qPrintable(name)) << Rows{{d + "x"}, {"y" + d + d}};
+    }
 }
 
 void TestCsvGrid::writtenReadsBack()

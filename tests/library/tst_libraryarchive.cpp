@@ -66,6 +66,7 @@ private Q_SLOTS:
 
     void craftedArchives_data();
     void craftedArchives();
+    void libraryZippedAsAFolder();
     void lyingSizeHeaderStopsAtTheLimit();
 
     void readOnlyArchiveIsNotReplaced();
@@ -194,14 +195,15 @@ void TestLibraryArchive::roundTripWhateverTheCase()
 
 void TestLibraryArchive::exportUpdatesAndKeepsOtherMembers()
 {
+    // A library file inside a folder is that file too: kept, it would make a second port table.
     QVERIFY(zipcraft::write(path("out.tzip"), {{"readme.txt", "keep me"}, {"TP.CSV", "old"}, {"Tp.csv", "older"},
-                                               {"sub/tp.csv", "a folder of its own"}}));
+                                               {"sub/tp.csv", "a folder of its own"}, {"sub/notes.txt", "mine"}}));
     writeLibrary(path("lib"), [](const QString &n) { return n; });
     QVERIFY(m_archive->exportLibrary(path("lib"), path("out.tzip")));
     const QStringList names = zipcraft::names(path("out.tzip"));
-    QCOMPARE(names.mid(0, 2), QStringList({"readme.txt", "sub/tp.csv"}));
+    QCOMPARE(names.mid(0, 2), QStringList({"readme.txt", "sub/notes.txt"}));
     QCOMPARE(names.size(), 12);
-    QCOMPARE(names.filter(QRegularExpression("^tp\\.csv$", QRegularExpression::CaseInsensitiveOption)), QStringList("TP.csv"));
+    QCOMPARE(names.filter(QRegularExpression("tp\\.csv$", QRegularExpression::CaseInsensitiveOption)), QStringList("TP.csv"));
     QCOMPARE(zipcraft::data(path("out.tzip"), "readme.txt"), QByteArray("keep me"));
     QCOMPARE(zipcraft::data(path("out.tzip"), "TP.csv"), contentOf("TP.csv"));
     // Nothing but the archive is left beside it.
@@ -249,12 +251,16 @@ void TestLibraryArchive::craftedArchives_data()
     QTest::newRow("windows parent folder") << QList<Entry>{{"..\\TP.csv", evil}} << true << 0 << QStringList("..\\TP.csv");
     QTest::newRow("absolute") << QList<Entry>{{"/etc/TP.csv", evil}} << true << 0 << QStringList("/etc/TP.csv");
     QTest::newRow("drive") << QList<Entry>{{"C:TP.csv", evil}} << true << 0 << QStringList("C:TP.csv");
-    QTest::newRow("sub folder") << QList<Entry>{{"sub/TP.csv", evil}} << true << 0 << QStringList("sub/TP.csv");
+    QTest::newRow("parent folder inside a folder") << QList<Entry>{{"sub/../TP.csv", evil}} << true << 0
+                                                   << QStringList("sub/../TP.csv");
     QTest::newRow("dot dot alone") << QList<Entry>{{"..", evil}} << true << 0 << QStringList("..");
     QTest::newRow("unknown name") << QList<Entry>{{"notes.txt", evil}} << true << 0 << QStringList("notes.txt");
     QTest::newRow("gbk name") << QList<Entry>{{"\xb1\xed.csv", evil}} << true << 0 << QStringList(QStringLiteral("表.csv"));
-    QTest::newRow("repeated name") << QList<Entry>{{"tp.CSV", evil}} << true << 0 << QStringList("tp.CSV");
-    QTest::newRow("folder entry") << QList<Entry>{{"TP.csv/", {}}} << true << 0 << QStringList("TP.csv/");
+    // Folders inside the archive do not count: their entries are passed over, and a second member
+    // for a file of the library refuses the archive, whichever folder it sits in.
+    QTest::newRow("folder entry") << QList<Entry>{{"TP.csv/", {}}} << true << 0 << QStringList();
+    QTest::newRow("repeated name") << QList<Entry>{{"tp.CSV", evil}} << true << 951 << QStringList();
+    QTest::newRow("repeated name in a folder") << QList<Entry>{{"sub/TP.csv", evil}} << true << 951 << QStringList();
     // A link member in place of a library file: nothing is written under its name.
     QList<Entry> linked;
     for (const Entry &e : baseEntries()) {
@@ -297,12 +303,44 @@ void TestLibraryArchive::craftedArchives()
     QVERIFY(ok);
     QCOMPARE(m_archive->lastRefused(), refused);
     // One warning names every member left out.
-    QCOMPARE(m_prompter.messages.size(), 1);
-    QCOMPARE(m_prompter.messages.first().icon, Prompter::Icon::Warning);
-    QCOMPARE(m_prompter.messages.first().text, QStringLiteral("s954\n") + refused.join('\n'));
+    QCOMPARE(m_prompter.messages.size(), refused.isEmpty() ? 0 : 1);
+    if (!refused.isEmpty()) {
+        QCOMPARE(m_prompter.messages.first().icon, Prompter::Icon::Warning);
+        QCOMPARE(m_prompter.messages.first().text, QStringLiteral("s954\n") + refused.join('\n'));
+    }
     verifyLibrary(path("work"), withLibrary ? QStringList() : QStringList("Pwd.csv"));
     QCOMPARE(QDir(path("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
              withLibrary ? 10 : 9);
+}
+
+void TestLibraryArchive::libraryZippedAsAFolder()
+{
+    // As zipping the library's folder makes it: the folder's entry, its files beneath, one of them
+    // parted by a backslash and two folders deep.
+    QList<zipcraft::Entry> entries{{"mylib/", {}}};
+    for (const zipcraft::Entry &e : baseEntries())
+        entries.append({(e.name == "Skip.csv" ? "mylib\\old\\" : "mylib/") + e.name.toLower(), e.data});
+    QVERIFY(zipcraft::write(path("folder.tzip"), entries));
+    writeLibrary(path("work"), [](const QString &n) { return n; }, {}, "old");
+    const auto outsideBefore = snapshot(m_root->path());
+
+    QVERIFY(m_archive->importLibrary(path("folder.tzip"), path("work")));
+    QVERIFY(m_prompter.messages.isEmpty());
+    verifyWindowClosed();
+    verifyLibrary(path("work"));
+    QCOMPARE(QDir(path("work")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(snapshot(m_root->path()).keys(), outsideBefore.keys());
+
+    // A second copy of a file in another folder: nothing is unpacked, and the message names both.
+    entries.append(zipcraft::Entry{"backup/TP.csv", "older"});
+    QVERIFY(zipcraft::write(path("twice.tzip"), entries));
+    const auto before = snapshot(path("work"));
+    QVERIFY(!m_archive->importLibrary(path("twice.tzip"), path("work")));
+    QCOMPARE(snapshot(path("work")), before);
+    QCOMPARE(m_prompter.messages.size(), 1);
+    QVERIFY2(m_prompter.messages.first().text.endsWith(QStringLiteral("\nmylib/tp.csv\nbackup/TP.csv")),
+             qPrintable(m_prompter.messages.first().text));
+    verifyWindowClosed();
 }
 
 void TestLibraryArchive::lyingSizeHeaderStopsAtTheLimit()

@@ -3,8 +3,8 @@
 #include "core/base/TextCodec.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
-#include <QSet>
 
 #include <zip.h>
 
@@ -28,6 +28,38 @@ bool isLink(zip_t *archive, zip_uint64_t index)
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
+}
+
+// Archives made on Windows may part their folders with backslashes.
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// A name that stays inside the folder it would be unpacked into: not absolute, no drive (nor any
+// other colon), no ".." part.
+bool staysInside(const QByteArray &rawName)
+{
+    if (rawName.isEmpty() || isSeparator(rawName.front()) || rawName.contains(':'))
+        return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= rawName.size(); ++i) {
+        if (i < rawName.size() && !isSeparator(rawName[i]))
+            continue;
+        if (i - start == 2 && rawName[start] == '.' && rawName[start + 1] == '.')
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The name without the folders it sits in; empty for a folder entry.
+QByteArray bareName(const QByteArray &rawName)
+{
+    qsizetype start = rawName.size();
+    while (start > 0 && !isSeparator(rawName[start - 1]))
+        --start;
+    return rawName.sliced(start);
 }
 } // namespace
 
@@ -96,7 +128,9 @@ bool ArchiveReader::openBytes(const QByteArray &bytes)
 bool ArchiveReader::scan()
 {
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
-    QSet<QString> taken;
+    // Every member that stands for a file of the set, by the file's name in lower case.
+    QHash<QString, QStringList> holders;
+    QStringList clashes; // files held more than once, in the order the second one came
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = zip_uint64_t(i);
         const char *raw = zip_get_name(m_archive, index, ZIP_FL_ENC_RAW);
@@ -105,10 +139,20 @@ bool ArchiveReader::scan()
             continue;
         }
         const QByteArray rawName(raw);
+        // Folders inside the archive are left aside, and so are their own entries.
+        if (staysInside(rawName) && bareName(rawName).isEmpty())
+            continue;
         const QString setName = matchSetName(rawName, m_fileSet);
-        const QString key = setName.toLower();
-        if (setName.isEmpty() || isLink(m_archive, index) || taken.contains(key)) {
+        if (setName.isEmpty() || isLink(m_archive, index)) {
             m_refused << displayName(rawName);
+            continue;
+        }
+        const QString key = setName.toLower();
+        QStringList &holding = holders[key];
+        holding << displayName(rawName);
+        if (holding.size() > 1) {
+            if (holding.size() == 2)
+                clashes << key;
             continue;
         }
         zip_stat_t stat;
@@ -121,8 +165,14 @@ bool ArchiveReader::scan()
                 return fail(Failure::Oversize, QString::fromLatin1(rawName));
             size = qint64(stat.size);
         }
-        taken.insert(key);
-        m_members.append({index, QString::fromLatin1(rawName), setName, size});
+        m_members.append({index, QString::fromLatin1(bareName(rawName)), setName, size});
+    }
+    if (!clashes.isEmpty()) {
+        QStringList names;
+        for (const QString &key : std::as_const(clashes))
+            names << holders.value(key);
+        m_members.clear();
+        return fail(Failure::SameName, names.join(QLatin1Char('\n')));
     }
     return true;
 }
@@ -167,13 +217,18 @@ bool ArchiveReader::extract(const Member &member, QIODevice &out, const std::fun
 
 QString ArchiveReader::matchSetName(const QByteArray &rawName, const QStringList &fileSet)
 {
-    for (const char c : rawName) {
+    if (!staysInside(rawName))
+        return {};
+    const QByteArray bare = bareName(rawName);
+    if (bare.isEmpty())
+        return {};
+    for (const char c : bare) {
         if (uchar(c) >= 0x80)
             return {};
     }
     for (const QString &name : fileSet) {
         const QByteArray ascii = name.toLatin1();
-        if (ascii.size() == rawName.size() && qstrnicmp(ascii.constData(), rawName.constData(), rawName.size()) == 0)
+        if (ascii.size() == bare.size() && qstrnicmp(ascii.constData(), bare.constData(), bare.size()) == 0)
             return name;
     }
     return {};

@@ -119,9 +119,32 @@ void unquote(QStringView field, QString &out)
         put(field[i++]);
 }
 
-} // namespace
+// The cell as written: quoted where the standard rules say so, and also where it holds one of
+// the characters of guarded (delimiters the reader might pick for this file).
+QString quoted(const QString &cell, QLatin1StringView guarded)
+{
+    if (cell.isEmpty())
+        return QStringLiteral("\"\"");
+    const bool comma = cell.contains(QLatin1Char(','));
+    const bool quote = cell.contains(Quote);
+    // A line break kept raw would split the row on reading; it travels as a vertical tab, quoted.
+    const bool lineBreak = cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n'));
+    bool delimiter = false;
+    for (char c : guarded)
+        delimiter = delimiter || cell.contains(QLatin1Char(c));
+    if (!comma && !quote && !lineBreak && !delimiter)
+        return cell;
+    QString text = cell;
+    text.replace(Quote, QStringLiteral("\"\""));
+    if (comma || lineBreak) {
+        text.replace(QStringLiteral("\r\n"), QString(VerticalTab));
+        text.replace(QLatin1Char('\r'), VerticalTab);
+        text.replace(QLatin1Char('\n'), VerticalTab);
+    }
+    return Quote + text + Quote;
+}
 
-QString quoteCell(const QString &cell, bool guardDelimiters);
+} // namespace
 
 char chooseDelimiter(QStringView line1, QStringView line2)
 {
@@ -289,31 +312,7 @@ Rows read(const QByteArray &bytes, const TextCodec &codec)
 
 QString quoteCell(const QString &cell)
 {
-    return quoteCell(cell, false);
-}
-
-QString quoteCell(const QString &cell, bool guardDelimiters)
-{
-    if (cell.isEmpty())
-        return QStringLiteral("\"\"");
-    const bool comma = cell.contains(QLatin1Char(','));
-    const bool quote = cell.contains(QLatin1Char('"'));
-    // A line break kept raw would split the row on reading; it travels as a vertical tab, quoted.
-    const bool lineBreak = cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n'));
-    bool delimiter = false;
-    if (guardDelimiters)
-        for (char c : Candidates)
-            delimiter = delimiter || cell.contains(QLatin1Char(c));
-    if (!comma && !quote && !lineBreak && !delimiter)
-        return cell;
-    QString text = cell;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    if (comma || lineBreak) {
-        text.replace(QStringLiteral("\r\n"), QString(VerticalTab));
-        text.replace(QLatin1Char('\r'), VerticalTab);
-        text.replace(QLatin1Char('\n'), VerticalTab);
-    }
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return quoted(cell, {});
 }
 
 QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted)
@@ -322,24 +321,33 @@ QByteArray write(const Rows &rows, const TextCodec &codec, bool *allConverted)
     for (const QStringList &row : rows)
         columns = std::max(columns, static_cast<int>(row.size()));
     // Every row gets every column, so that each line has as many fields as the widest.
-    auto line = [&](int r, bool guard) {
+    auto line = [&](int r, QChar delimiter, QLatin1StringView guarded) {
         QStringList cells;
         cells.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            cells << quoteCell(rows[r].value(c), guard);
-        return cells.join(QLatin1Char(','));
+            cells << quoted(rows[r].value(c), guarded);
+        return cells.join(delimiter);
     };
+    // The reader picks the delimiter from the first two lines; the file must split under its pick
+    // into the cells written.
+    // - One column: no delimiter separates cells, so whatever the reader picks, it must split no
+    //   cell: every cell holding a candidate is quoted.
+    // - Two lines or more: written with commas, the first two lines have as many fields each (two
+    //   or more), and the comma wins.
+    // - A single line of two columns or more: the reader has only raw counts to go by, quoted
+    //   characters included, so quoting changes nothing. When another candidate is more frequent
+    //   than the comma, the line is joined with that candidate instead, cells holding it quoted:
+    //   it only gains by that, and the reader picks it. Every other file keeps its commas.
+    const QLatin1StringView allCandidates(Candidates, CandidateCount);
+    const bool oneColumn = columns <= 1;
     QStringList lines;
     lines.reserve(rows.size());
-    // The reader picks the delimiter from the first two lines. Without commas (one column) every
-    // cell holding another candidate is quoted; otherwise the first two lines are quoted that way
-    // only when another candidate would beat the comma. Either way the file reads back as written.
-    const bool oneColumn = columns <= 1;
     for (int r = 0; r < rows.size(); ++r)
-        lines << line(r, oneColumn);
-    if (!oneColumn && chooseDelimiter(lines.value(0), lines.value(1)) != ',') {
-        for (int r = 0; r < std::min<int>(2, rows.size()); ++r)
-            lines[r] = line(r, true);
+        lines << line(r, QLatin1Char(','), oneColumn ? allCandidates : QLatin1StringView());
+    if (!oneColumn && rows.size() == 1) {
+        const char delimiter = chooseDelimiter(lines.first(), QStringView());
+        if (delimiter != ',')
+            lines.first() = line(0, QLatin1Char(delimiter), QLatin1StringView(&delimiter, 1));
     }
     QByteArray out;
     qsizetype size = 0;

@@ -14,8 +14,9 @@ class TextCodec;
 
 // The CSV dialect of the table files. Reading picks the delimiter from the first two lines among
 // , ; # TAB | @ * - + &, honours quoted fields with doubled quotes and turns a vertical tab into
-// CR LF. Writing joins with commas, quotes where needed and ends every line with CR LF.
-// Whatever write() produces, read() gives back cell for cell.
+// CR LF. Writing joins with commas, quotes where needed and ends every line with CR LF; a file of
+// one line that the reader would split at another candidate is joined with that candidate
+// instead. Whatever write() produces, read() gives back cell for cell.
 namespace CsvDialect {
 
 using Rows = QList<QStringList>;
