@@ -459,8 +459,6 @@ void TestDataLib::importReplacesTheFolderOnlyOnceOpened()
 
     LibraryArchive archiver(l.pack, l.prompter);
     l.prompter.messages.clear();
-    if (change == QLatin1String("folder"))
-        QSKIP("members inside a folder are taken under their bare name by the archive reader");
     QCOMPARE(l.manager->ImportLibrary(archiver, archive, target), opens);
     if (!opens) {
         QVERIFY(!l.prompter.messages.isEmpty());
