@@ -216,9 +216,7 @@ void TestLibraryTransfer::downloadWithFilesMissing()
 
     QVERIFY(b.transfer->downloadCommand(slot));
     QCOMPARE(b.chainEnds(), completes);
-    // The slot's warning, with the exchange's code and reason below it.
-    QCOMPARE(b.prompter.texts(), message ? QStringList{b.pack.text(message) + QStringLiteral("\nerrcode:6001;errDesc:文件不存在")}
-                                         : QStringList());
+    QCOMPARE(b.prompter.texts(), message ? QStringList{b.pack.text(message)} : QStringList());
     QCOMPARE(b.progress.statusLine, status);
     QVERIFY(!b.progress.shown);
     QCOMPARE(b.manager->openSlot, completes ? name : QString());
@@ -428,10 +426,11 @@ void TestLibraryTransfer::cancelEndsTheChainQuietly()
     QSignalSpy done(b.transfer.get(), &LibraryTransfer::fileDone);
     QSignalSpy ended(b.transfer.get(), &LibraryTransfer::chainEnded);
     QSignalSpy arrived(&b.control, &mtc::getFileOK);
+    QSignalSpy failed(&b.control, &mtc::getFileErr);
     QVERIFY(b.transfer->downloadCommand(0));
     QVERIFY(done.wait(kChainMs));
     QVERIFY(b.transfer->isRunning());
-    const int arrivedBefore = int(arrived.size());
+    const int arrivedBefore = int(arrived.size() + failed.size());
 
     b.transfer->cancelChain();
     QCOMPARE(ended.size(), 1);
@@ -444,7 +443,8 @@ void TestLibraryTransfer::cancelEndsTheChainQuietly()
     QVERIFY(b.manager->openSlot.isEmpty());
 
     const int doneAtCancel = int(done.size());
-    QTRY_VERIFY_WITH_TIMEOUT(arrived.size() > arrivedBefore, kChainMs);
+    // The file under way ends either way (its stage went with the chain).
+    QTRY_VERIFY_WITH_TIMEOUT(arrived.size() + failed.size() > arrivedBefore, kChainMs);
     QCOMPARE(int(done.size()), doneAtCancel);
     QVERIFY(!b.transfer->isRunning());
     QCOMPARE(ended.size(), 1);

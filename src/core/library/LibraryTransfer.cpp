@@ -380,9 +380,7 @@ void LibraryTransfer::mtc1getFileErr(const QString &sFileName, const QString &er
         return;
     }
     m_progress.CloseProgress();
-    // The exchange's code and reason (or the local one: a full disk) go with the warning.
-    m_prompter.warn(m_pack.text(DownloadFailed[slot]) + QLatin1Char('\n')
-                    + QStringLiteral("errcode:%1;errDesc:%2").arg(errCode, errDesc));
+    m_prompter.warn(m_pack.text(DownloadFailed[slot]));
     endChain(false);
 }
 
@@ -414,8 +412,7 @@ void LibraryTransfer::mtc1putFileErr(const QString &sFileName, const QString &er
         return;
     const int slot = chainSlot();
     m_progress.CloseProgress();
-    m_prompter.warn(m_pack.text(UploadFailed[slot]) + QLatin1Char('\n')
-                    + QStringLiteral("errcode:%1;errDesc:%2").arg(errCode, errDesc));
+    m_prompter.warn(m_pack.text(UploadFailed[slot]));
     endChain(false);
 }
 
