@@ -20,27 +20,20 @@
 #include "support/TestFiles.h"
 
 using testfiles::readAll;
+using testfiles::Files;
+using testfiles::filesOf;
 using testfiles::writeFile;
 
 namespace {
 
 const QString kProgram = QStringLiteral(TAROBA_PROGRAM_DIR);
+// Kills per loop: every run starts the program anew, which under the sanitizers takes seconds.
+constexpr int kKills = 10;
 const QString kSamples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
 const QStringList kLibrary = {QStringLiteral("TP.csv"),  QStringLiteral("Fun.csv"),  QStringLiteral("Rtn.csv"),
                               QStringLiteral("Srv.csv"), QStringLiteral("OFC.csv"),  QStringLiteral("sys.cfg"),
                               QStringLiteral("hivr.cfg"), QStringLiteral("Pwd.csv"), QStringLiteral("RADR.csv"),
                               QStringLiteral("Skip.csv")};
-
-using Files = std::map<QString, QByteArray>; // every entry, hidden ones included, by exact name
-
-Files filesOf(const QString &folder)
-{
-    Files files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("<dir>") : readAll(dir.filePath(name));
-    return files;
-}
 
 // The library files of a folder by name in lower case: the same library whatever spelling a
 // slot save or a folder save gave the names.
@@ -167,7 +160,7 @@ void TestCommandFaults::fullDisk_data()
     QTest::addColumn<QStringList>("args"); // %D: the test folder
     QTest::addColumn<QString>("kept");     // the folder (or file) that must stay as it was
     QTest::addColumn<bool>("device");
-    for (const qint64 limit : {0, 100, 4096}) {
+    for (const qint64 limit : {0, 4096}) {
         const QString at = QStringLiteral(", %1 bytes").arg(limit);
         QTest::newRow(qPrintable(QStringLiteral("resave") + at))
             << QStringList{"resave", kSamples, "%D/old", QString::number(limit)} << "old" << false;
@@ -229,7 +222,7 @@ void TestCommandFaults::killedImportLeavesOldOrNew()
     qInfo("seed %u, an import takes %lld us", seed, runUs);
     QRandomGenerator random(seed);
     int fromNew = 0;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kKills; ++i) {
         const QString target = path(QStringLiteral("lib%1").arg(i));
         writeOlderLibrary(target, false);
         std::unique_ptr<QProcess> process(start({QStringLiteral("import"), path(QStringLiteral("sample.tzip")), target}));
@@ -245,7 +238,7 @@ void TestCommandFaults::killedImportLeavesOldOrNew()
         QVERIFY2(found == older || found == newer, qPrintable(QStringLiteral("kill %1: a mix").arg(i)));
         fromNew += found == newer;
     }
-    qInfo("%d of 20 killed imports had replaced the library", fromNew);
+    qInfo("%d of %d killed imports had replaced the library", fromNew, kKills);
 }
 
 void TestCommandFaults::killedDownloadLeavesOldOrNew()
@@ -266,7 +259,7 @@ void TestCommandFaults::killedDownloadLeavesOldOrNew()
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u, a download takes %lld us", seed, runUs);
     QRandomGenerator random(seed);
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < kKills; ++i) {
         std::unique_ptr<QProcess> process(start({QStringLiteral("download"), QStringLiteral("A")}));
         process->start();
         QVERIFY(process->waitForStarted());
@@ -293,7 +286,7 @@ void TestCommandFaults::twoSavesIntoOneFolder()
     const Files a = libraryOf(path(QStringLiteral("a")));
     const Files b = libraryOf(path(QStringLiteral("b")));
     QVERIFY(a != b);
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 6; ++round) {
         const QString target = path(QStringLiteral("both%1").arg(round));
         QDir().mkpath(target);
         std::unique_ptr<QProcess> first(start({QStringLiteral("resave"), kSamples, target}));

@@ -71,34 +71,9 @@ const QStringList kAll = {QStringLiteral("TP.csv"),  QStringLiteral("Fun.csv"), 
                           QStringLiteral("hivr.cfg"), QStringLiteral("Pwd.csv"), QStringLiteral("RADR.csv"),
                           QStringLiteral("Skip.csv")};
 
-using Files = std::map<QString, QByteArray>;
-
-Files filesOf(const QString &folder)
-{
-    Files files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("<dir>") : testfiles::readAll(dir.filePath(name));
-    return files;
-}
-
-// Writes fail with EFBIG past limit bytes while it lives, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        struct rlimit tight = m_old;
-        tight.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    struct rlimit m_old;
-};
+using testfiles::FileSizeLimit;
+using testfiles::Files;
+using testfiles::filesOf;
 
 } // namespace
 

@@ -259,8 +259,8 @@ void TestLibraryArchive::craftedArchives_data()
     // Folders inside the archive do not count: their entries are passed over, and a second member
     // for a file of the library refuses the archive, whichever folder it sits in.
     QTest::newRow("folder entry") << QList<Entry>{{"TP.csv/", {}}} << true << 0 << QStringList();
-    QTest::newRow("repeated name") << QList<Entry>{{"tp.CSV", evil}} << true << 951 << QStringList();
-    QTest::newRow("repeated name in a folder") << QList<Entry>{{"sub/TP.csv", evil}} << true << 951 << QStringList();
+    QTest::newRow("repeated name") << QList<Entry>{{"tp.CSV", evil}} << true << 958 << QStringList();
+    QTest::newRow("repeated name in a folder") << QList<Entry>{{"sub/TP.csv", evil}} << true << 958 << QStringList();
     // A link member in place of a library file: nothing is written under its name.
     QList<Entry> linked;
     for (const Entry &e : baseEntries()) {

@@ -21,39 +21,12 @@
 
 using namespace taroba;
 using testfiles::readAll;
+using testfiles::FileSizeLimit;
+using testfiles::Files;
 using testfiles::writeFile;
+using testfiles::filesOf;
 
 namespace {
-
-using Files = std::map<QString, QByteArray>;
-
-// Every entry of a folder, hidden ones included (a folder shows as "<dir>").
-Files entriesOf(const QString &folder)
-{
-    Files files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("<dir>") : readAll(dir.filePath(name));
-    return files;
-}
-
-// Writes fail with EFBIG past limit bytes while it lives, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        struct rlimit tight = m_old;
-        tight.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    struct rlimit m_old;
-};
 
 int g_stopAt = -1;
 bool stopAtStep(int step)
@@ -134,14 +107,14 @@ void TestLibraryFolder::writeCutShortLeavesTheOldFile()
     QString error;
     bool ok = true;
     {
-        FileSizeLimit full(rlim_t(limit) + 0);
+        FileSizeLimit full{rlim_t(limit)};
         ok = saveAtomically(target, [size](QIODevice &d, QString *) { return d.write(QByteArray(size, 'x')) == size; },
                             &error);
     }
     QVERIFY(!ok);
     QCOMPARE(error, QString::fromLocal8Bit(strerror(EFBIG)));
     QCOMPARE(readAll(target), QByteArray("the old file\r\n"));
-    QCOMPARE(entriesOf(path(QString())).size(), size_t(1)); // no temporary file left
+    QCOMPARE(filesOf(path(QString())).size(), size_t(1)); // no temporary file left
     // And without the limit the same write goes through.
     QVERIFY(saveAtomically(target, [size](QIODevice &d, QString *) { return d.write(QByteArray(size, 'x')) == size; }));
     QCOMPARE(readAll(target), QByteArray(size, 'x'));
@@ -225,7 +198,7 @@ void TestLibraryFolder::otherSpellingThatIsTheSameFileStays()
             == 0);
     writeFile(path(QStringLiteral("Sys.cfg")), "an older copy");
     removeOtherSpellings(path(QStringLiteral("sys.cfg")));
-    const Files left = entriesOf(path(QString()));
+    const Files left = filesOf(path(QString()));
     QCOMPARE(left.size(), size_t(2));
     QCOMPARE(left.at(QStringLiteral("sys.cfg")), QByteArray("new settings"));
     QCOMPARE(left.at(QStringLiteral("SYS.CFG")), QByteArray("new settings"));
@@ -257,7 +230,7 @@ void TestLibraryFolder::replaceInterruptedAtEveryStep()
             LibraryFolder again(folder);
             QVERIFY(again.lock());
         }
-        QCOMPARE(entriesOf(folder), kNew);
+        QCOMPARE(filesOf(folder), kNew);
     }
     QVERIFY2(completedAt > 3, "the replace has a step per file");
 }
@@ -279,12 +252,12 @@ void TestLibraryFolder::stageWithoutJournalIsLitter()
                          QFile::encodeName(folder + QStringLiteral("/.taroba-stage-kept01")).constData())
                 == 0);
     }
-    QVERIFY(entriesOf(folder).size() > kOld.size());
+    QVERIFY(filesOf(folder).size() > kOld.size());
     {
         LibraryFolder again(folder);
         QVERIFY(again.lock());
     }
-    QCOMPARE(entriesOf(folder), kOld);
+    QCOMPARE(filesOf(folder), kOld);
 }
 
 void TestLibraryFolder::replaceRefusesALink()
@@ -294,7 +267,7 @@ void TestLibraryFolder::replaceRefusesALink()
     QFile::remove(folder + QStringLiteral("/Sys.cfg"));
     writeFile(path(QStringLiteral("decoy")), "decoy");
     QVERIFY(QFile::link(path(QStringLiteral("decoy")), folder + QStringLiteral("/sys.cfg")));
-    const Files before = entriesOf(folder);
+    const Files before = filesOf(folder);
     LibraryFolder library(folder);
     QVERIFY(library.lock());
     QVERIFY(library.beginStage());
@@ -305,7 +278,7 @@ void TestLibraryFolder::replaceRefusesALink()
     QCOMPARE(library.failurePath(), folder + QStringLiteral("/sys.cfg"));
     library.abandon();
     library.unlock();
-    QCOMPARE(entriesOf(folder), before);
+    QCOMPARE(filesOf(folder), before);
     QCOMPARE(readAll(path(QStringLiteral("decoy"))), QByteArray("decoy"));
 }
 

@@ -40,6 +40,7 @@ enum Text {
     MemberTooLarge = 955,
     FolderNotWritable = 956,
     NoLibrary = 957,
+    SameName = 958,
 };
 
 constexpr int kRefusedShown = 20;
@@ -360,6 +361,8 @@ bool LibraryArchive::extract(const QString &archivePath, const QString &stageFol
     if (!reader.open(archivePath)) {
         if (reader.failure() == ArchiveReader::Failure::Oversize)
             return failWith(MemberTooLarge, archivePath, reader.errorString());
+        if (reader.failure() == ArchiveReader::Failure::SameName)
+            return failWith(SameName, archivePath, reader.errorString());
         return failWith(CannotRead, archivePath, reader.errorString());
     }
     m_lastRefused = reader.refused();

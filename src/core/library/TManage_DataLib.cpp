@@ -152,35 +152,30 @@ bool TManage_DataLib::ImportLibrary(LibraryArchive &archive, const QString &arch
     }
     if (!archive.importToStage(archivePath, library.stageFolder()))
         return false;
-    Image image;
-    if (!readImage(library.stageFolder(), Mode::Folder, image, path))
-        return false;
     // The library in folder gives way only to a library that opened; the names the archive lacks
     // go with it, so a table it lacks opens empty, never with an older library's copy.
-    const bool opened = loadImage(image, [&] {
-        if (library.commit(LibraryArchive::librarySetNames()))
-            return true;
-        m_prompter.error(formatPackText(m_pack.text(945), folderFailureText(library)));
-        return false;
-    });
-    if (!opened)
+    if (!openStage(library, Mode::Folder, path))
         return false;
     openedFolder(path);
     return true;
 }
 
-bool TManage_DataLib::OpenDownloadedSlot(const QString &slot, LibraryFolder &folder)
+bool TManage_DataLib::openStage(LibraryFolder &folder, Mode mode, const QString &shownFolder)
 {
     Image image;
-    if (!readImage(folder.stageFolder(), Mode::Slot, image, slotFolder(slot)))
+    if (!readImage(folder.stageFolder(), mode, image, shownFolder))
         return false;
-    const bool opened = loadImage(image, [&] {
+    return loadImage(image, [&] {
         if (folder.commit(LibraryArchive::librarySetNames()))
             return true;
         m_prompter.error(formatPackText(m_pack.text(945), folderFailureText(folder)));
         return false;
     });
-    if (!opened)
+}
+
+bool TManage_DataLib::OpenDownloadedSlot(const QString &slot, LibraryFolder &folder)
+{
+    if (!openStage(folder, Mode::Slot, slotFolder(slot)))
         return false;
     openedSlot(slot);
     return true;

@@ -89,6 +89,8 @@ private:
     // Loads the tables from the image; beforeCommit, when given, has the last word before the new
     // contents stay. On failure every table is as it was.
     bool loadImage(const Image &image, const std::function<bool()> &beforeCommit = {});
+    // Opens the files staged in folder and, once they loaded, lets them replace the folder's library.
+    bool openStage(LibraryFolder &folder, Mode mode, const QString &shownFolder);
     bool write(const QString &folder, bool slotNames, QString *error);
     QString folderFailureText(const LibraryFolder &folder) const;
     void setTitle(const QString &title);
