@@ -76,7 +76,7 @@ bool DurableFile::open(const std::string &path, std::string *error)
     } else if (errno != ENOENT) {
         return failWithErrno(error);
     }
-    std::string pattern = folderOf(path) + "/." + fileNameOf(path) + ".XXXXXX";
+    std::string pattern = folderOf(path) + "/." + fileNameOf(path) + ".taroba-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return failWithErrno(error);

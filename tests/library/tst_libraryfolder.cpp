@@ -246,18 +246,22 @@ void TestLibraryFolder::stageWithoutJournalIsLitter()
         QVERIFY(library.stageFile(QStringLiteral("TP.csv"), "new ports"));
         // A kill before the journal: a stage and a half-written file are left behind.
         const QString stage = library.stageFolder();
-        writeFile(folder + QStringLiteral("/.TP.csv.Ab12Cd"), "half");
+        writeFile(folder + QStringLiteral("/.TP.csv.taroba-Ab12Cd"), "half");
+        // A file of the user's that only looks alike stays.
+        writeFile(folder + QStringLiteral("/.TP.csv.backup"), "mine");
         QVERIFY(QDir(stage).exists());
         QVERIFY(::rename(QFile::encodeName(stage.chopped(1)).constData(),
                          QFile::encodeName(folder + QStringLiteral("/.taroba-stage-kept01")).constData())
                 == 0);
     }
-    QVERIFY(filesOf(folder).size() > kOld.size());
+    QVERIFY(filesOf(folder).size() > kOld.size() + 1);
     {
         LibraryFolder again(folder);
         QVERIFY(again.lock());
     }
-    QCOMPARE(filesOf(folder), kOld);
+    Files expected = kOld;
+    expected[QStringLiteral(".TP.csv.backup")] = "mine";
+    QCOMPARE(filesOf(folder), expected);
 }
 
 void TestLibraryFolder::replaceRefusesALink()

@@ -50,12 +50,12 @@ QStringList entriesOf(const QString &folder)
 }
 
 // Leftovers of a writer that was killed: stages, unpack folders of older versions, and the
-// temporary files of a durable write (".TP.csv.AbC123") of a library file or the journal.
+// temporary files of a durable write (".TP.csv.taroba-AbC123") of a library file or the journal.
 bool isLitter(const QString &entry)
 {
     if (entry.startsWith(QLatin1String(LibraryFolder::StagePrefix)) || entry.startsWith(QLatin1String(".unpack-")))
         return true;
-    static const QRegularExpression temp(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression temp(QStringLiteral("^\\.(.+)\\.taroba-[A-Za-z0-9]{6}$"));
     const QRegularExpressionMatch match = temp.match(entry);
     if (!match.hasMatch())
         return false;
