@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 
+#include "support/EditedSamples.h"
 #include "support/TestFiles.h"
 
 using testfiles::readAll;
@@ -87,19 +88,7 @@ QProcess *TestResaveInterrupted::startResave(const QString &target)
 void TestResaveInterrupted::writeOlderLibrary(const QString &folder)
 {
     const taroba::TextCodec gbk("GBK");
-    const QList<std::pair<QString, QStringList>> edits = {
-        {QStringLiteral("TP.csv"), {QStringLiteral("前台"), QStringLiteral("大堂")}},
-        {QStringLiteral("Fun.csv"), {QStringLiteral("*61,120"), QStringLiteral("*61,90")}},
-        {QStringLiteral("Rtn.csv"), {QStringLiteral("紧急呼叫"), QStringLiteral("应急呼叫")}},
-        {QStringLiteral("Srv.csv"), {QStringLiteral("不限制"), QStringLiteral("无限制")}},
-        {QStringLiteral("OFC.csv"), {QStringLiteral("本地固话"), QStringLiteral("本市固话")}},
-        {QStringLiteral("sys.cfg"), {QStringLiteral("RING_TIMEOUT=60"), QStringLiteral("RING_TIMEOUT=45")}},
-        {QStringLiteral("hivr.cfg"), {QStringLiteral("语音导航脚本"), QStringLiteral("导航脚本")}},
-        {QStringLiteral("Pwd.csv"), {QStringLiteral("林总"), QStringLiteral("李总")}},
-        {QStringLiteral("RADR.csv"), {QStringLiteral("1352299"), QStringLiteral("1352298")}},
-        {QStringLiteral("Skip.csv"), {QStringLiteral("18:00-23:59"), QStringLiteral("19:00-23:59")}},
-    };
-    for (const auto &[name, change] : edits) {
+    for (const auto &[name, change] : editedsamples::edits()) {
         const QString text = gbk.toUnicode(readAll(kSamples + QLatin1Char('/') + name));
         QVERIFY2(text.contains(change.at(0)), qPrintable(name));
         QString older = text;

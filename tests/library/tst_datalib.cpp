@@ -7,6 +7,7 @@
 #include "core/tables/common/LibraryTable.h"
 #include "core/tables/ports/PortTable.h"
 #include "support/RecordingPrompter.h"
+#include "support/EditedSamples.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -296,20 +297,8 @@ void TestDataLib::snapshotPutsBackEveryTable()
 
     // A library that differs in every file and still opens.
     const TextCodec gbk("GBK");
-    const QList<std::pair<QString, QStringList>> edits = {
-        {QStringLiteral("TP.csv"), {QStringLiteral("前台"), QStringLiteral("大堂")}},
-        {QStringLiteral("Fun.csv"), {QStringLiteral("*61,120"), QStringLiteral("*61,90")}},
-        {QStringLiteral("Rtn.csv"), {QStringLiteral("紧急呼叫"), QStringLiteral("应急呼叫")}},
-        {QStringLiteral("Srv.csv"), {QStringLiteral("不限制"), QStringLiteral("无限制")}},
-        {QStringLiteral("OFC.csv"), {QStringLiteral("本地固话"), QStringLiteral("本市固话")}},
-        {QStringLiteral("sys.cfg"), {QStringLiteral("RING_TIMEOUT=60"), QStringLiteral("RING_TIMEOUT=45")}},
-        {QStringLiteral("hivr.cfg"), {QStringLiteral("语音导航脚本"), QStringLiteral("导航脚本")}},
-        {QStringLiteral("Pwd.csv"), {QStringLiteral("林总"), QStringLiteral("李总")}},
-        {QStringLiteral("RADR.csv"), {QStringLiteral("1352299"), QStringLiteral("1352298")}},
-        {QStringLiteral("Skip.csv"), {QStringLiteral("18:00-23:59"), QStringLiteral("19:00-23:59")}},
-    };
     const QString other = l.folder(QStringLiteral("other"));
-    for (const auto &[name, change] : edits) {
+    for (const auto &[name, change] : editedsamples::edits()) {
         QString text = gbk.toUnicode(testfiles::readAll(kSamples + name));
         QVERIFY2(text.contains(change.at(0)), qPrintable(name));
         testfiles::writeFile(other + name, gbk.fromUnicode(text.replace(change.at(0), change.at(1))));
