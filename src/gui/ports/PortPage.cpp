@@ -192,6 +192,9 @@ void PortPage::TP_RecVAutoNum_N9Click()
     m_batchDialog->preset(m_copy->TP_RecVAutoNum_N9Click(row));
     m_batchDialog->exec();
     m_grid->viewport()->update();
+    // Back from the dialog the window and its grid take the keys again (Ctrl+Z undoes the fill).
+    window()->activateWindow();
+    m_grid->setFocus();
 }
 
 } // namespace taroba

@@ -2,17 +2,20 @@
 
 #include "core/tables/grid/StringGrid.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QUndoStack>
 
 namespace taroba {
 
-// The undo history of the open library. Every edit a grid stores through setData() (a typed
-// value, a list pick, a type change with all it does to its port) becomes one command that puts
-// the changed rows back, and forward again. A change of a watched grid made any other way (a
-// load, a paste, a table command) ends the history: an earlier edit could no longer be undone on
-// its own without undoing that change too. Opening a library starts a new history; saving marks
-// the clean point.
+// The undo history of the open library. Every user's command on a watched grid (a value stored
+// through setData() with all its rules change with it, a paste, a batch fill, rows added, cleared
+// or removed, defaults restored) becomes one step that puts every changed grid back, and forward
+// again. A change of a watched grid made any other way (a load, a table's own command) ends the
+// history: an earlier step could no longer be undone on its own without undoing that change too.
+// Opening a library starts a new history; opening and saving are the clean point, and the grids'
+// unsaved mark follows it when an undo or redo reaches it or leaves it.
 class GridUndo : public QObject
 {
     Q_OBJECT
@@ -24,13 +27,27 @@ public:
     // A library was opened: nothing before it can be undone.
     void startAfresh();
 
+    // The rows of changed grids, before and after one step.
+    struct GridChange {
+        QPointer<StringGrid> grid;
+        QList<QStringList> before;
+        QList<QStringList> after;
+    };
+
 private:
-    void recordEdit(StringGrid *grid, const QList<GridRowImage> &before, const QList<GridRowImage> &after);
+    void commandStarted();
+    void commandFinished();
     void changedOutside();
+    void followCleanState();
+    void apply(const QList<GridChange> &changes, bool forward);
 
     QUndoStack m_stack;
+    QList<QPointer<StringGrid>> m_grids;
+    QList<QList<QStringList>> m_rowsAtStart; // every watched grid when the outermost command began
+    int m_commandDepth = 0;
     bool m_applying = false; // an undo or redo runs: the changes it sets off are its own
-    friend class GridEditCommand;
+    bool m_clearing = false;
+    friend class GridStepCommand;
 };
 
 } // namespace taroba

@@ -240,6 +240,7 @@ bool PrefixCodeTable::SavePrefixCodes(const QString &path, QString *error) const
 
 void PrefixCodeTable::ClearPrefixCodeRow(int row)
 {
+    const GridCommandScope command(m_grid);
     if (row < 1 || row > RowCount)
         return;
     QStringList cells = m_grid.rowCells(row);

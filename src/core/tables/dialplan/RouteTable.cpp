@@ -357,6 +357,7 @@ CellVerdict RouteTable::ValidateRouteCell(int column, int row, const QString &te
 
 bool RouteTable::AddRouteItem()
 {
+    const GridCommandScope command(m_items);
     const QString group = m_groups.cell(m_groups.currentRow(), 0);
     if (m_items.allRowCount() > MaxItems) {
         m_prompter.ask(Prompter::Icon::Error, Prompter::Ok | Prompter::Cancel, m_pack.text(487));
@@ -377,6 +378,7 @@ bool RouteTable::AddRouteItem()
 
 bool RouteTable::DeleteRouteItem()
 {
+    const GridCommandScope command(m_items);
     // Only the item the user sees as current: a row the filter hides (the one last chosen in another
     // group) is never removed.
     const int row = m_items.currentRow();
@@ -416,6 +418,7 @@ void RouteTable::SelectRouteGroup(int row)
 
 bool RouteTable::RestoreDefaultRoutes()
 {
+    const GridCommandScope command(m_items);
     if (m_prompter.ask(Prompter::Icon::Warning, Prompter::Yes | Prompter::No, m_pack.text(631)) == Prompter::No)
         return false;
     // A successful load tells the service classes the new group names.

@@ -406,6 +406,7 @@ void ServiceClassTable::RefreshRouteGroupNames()
 
 bool ServiceClassTable::ClearServiceClassItem()
 {
+    const GridCommandScope command(m_items);
     const int row = m_items.currentRow();
     if (row < 1 || row >= m_items.allRowCount())
         return false;
@@ -450,6 +451,7 @@ QStringList ServiceClassTable::rowsDroppedAtSave() const
 
 bool ServiceClassTable::RestoreDefaultServiceClasses()
 {
+    const GridCommandScope command(m_items);
     if (m_prompter.ask(Prompter::Icon::Warning, Prompter::Yes | Prompter::No, m_pack.text(632)) == Prompter::No)
         return false;
     return LoadServiceClasses(findCaseBlind(m_iniFolder, QStringLiteral("Srv_Def.csv")));

@@ -146,6 +146,7 @@ bool WirelessRouteTable::SaveWirelessRoutes(const QString &path, QString *error)
 
 bool WirelessRouteTable::AddWirelessRoute()
 {
+    const GridCommandScope command(m_grid);
     if (segmentCount() >= MaxSegments) {
         m_prompter.ask(Prompter::Icon::Error, Prompter::Ok | Prompter::Cancel, m_pack.text(821));
         return false;
@@ -158,6 +159,7 @@ bool WirelessRouteTable::AddWirelessRoute()
 
 bool WirelessRouteTable::DeleteWirelessRoute(int row)
 {
+    const GridCommandScope command(m_grid);
     if (row < 1 || row >= m_grid.allRowCount())
         return false;
     if (segmentCount() == 1) {

@@ -450,6 +450,8 @@ bool StringGrid::setData(const QModelIndex &index, const QVariant &value, int ro
     // The rows before, to hand the edit with every follow-up change of the rules to an undo
     // history (rows are shared, not copied, until they change).
     const QList<QStringList> rowsBefore = m_rows;
+    // The value with everything the rules change with it, in this grid or another, is one step.
+    const GridCommandScope command(*this);
     const bool outer = !m_inEdit;
     m_inEdit = true;
     setCell(row, column, text);
@@ -472,17 +474,53 @@ bool StringGrid::setData(const QModelIndex &index, const QVariant &value, int ro
     return true;
 }
 
-void StringGrid::restoreRows(const QList<GridRowImage> &rows)
+void StringGrid::restoreRows(const QList<GridRowImage> &rows, bool tellRules)
 {
     const bool outer = !m_inEdit;
     m_inEdit = true;
     for (const GridRowImage &image : rows)
         setRowCells(image.row, image.cells);
-    if (m_rules)
+    if (m_rules && tellRules)
         for (const GridRowImage &image : rows)
             m_rules->restored(image.row);
     if (outer)
         m_inEdit = false;
+}
+
+void StringGrid::restoreAllRows(const QList<QStringList> &rows, bool tellRules)
+{
+    if (rows.isEmpty())
+        return;
+    if (rows.size() == m_rows.size()) {
+        QList<GridRowImage> changed;
+        for (int r = 1; r < rows.size(); ++r)
+            if (rows.at(r) != m_rows.at(r))
+                changed.append({r, rows.at(r)});
+        restoreRows(changed, tellRules);
+        return;
+    }
+    const bool outer = !m_inEdit;
+    m_inEdit = true;
+    QList<QStringList> all = rows;
+    all[0] = m_rows.value(0);
+    setAllRows(std::move(all));
+    if (m_currentRow >= allRowCount())
+        setCurrentCell(allRowCount() - 1, m_currentColumn);
+    if (m_rules && tellRules)
+        for (int r = 1; r < allRowCount(); ++r)
+            m_rules->restored(r);
+    if (outer)
+        m_inEdit = false;
+}
+
+void StringGrid::beginCommand()
+{
+    Q_EMIT commandStarted();
+}
+
+void StringGrid::endCommand()
+{
+    Q_EMIT commandFinished();
 }
 
 QVariant StringGrid::headerData(int section, Qt::Orientation orientation, int role) const

@@ -112,8 +112,20 @@ public:
     bool maskShown() const { return m_maskShown; }
 
     // Puts rows back as they were before or after an edit (undo, redo): no value is judged, the
-    // rules are told through GridRules::restored().
-    void restoreRows(const QList<GridRowImage> &rows);
+    // rules are told through GridRules::restored() unless tellRules is false.
+    void restoreRows(const QList<GridRowImage> &rows, bool tellRules = true);
+    // Puts every data row back as an undo or redo recorded them; the title row stays (titles
+    // follow the language). With the same row count only the rows that differ change; otherwise
+    // the rows are replaced at once. The rules are told of every row put back unless tellRules is
+    // false.
+    void restoreAllRows(const QList<QStringList> &rows, bool tellRules = true);
+
+    // A user's command that changes more than one value (a paste, a fill, rows added, cleared or
+    // removed, defaults restored, a stored value with all its rules do to other cells and grids)
+    // runs between beginCommand() and endCommand(), best through a GridCommandScope. An undo
+    // history makes all that changed meanwhile, in any grid, one step. Commands may nest.
+    void beginCommand();
+    void endCommand();
 
     // Changed since the last open or save: set by every change of a data cell.
     bool isModified() const { return m_modified; }
@@ -137,6 +149,8 @@ Q_SIGNALS:
     // Data cells changed in any other way (a load, a paste, a table command): an earlier edit can
     // no longer be undone on its own.
     void changedOutsideEdit();
+    void commandStarted();
+    void commandFinished();
 
 private:
     void rebuildDisplayed();
@@ -160,6 +174,23 @@ private:
     bool m_maskShown = false;
     int m_frozenColumns = 1;
     bool m_modified = false;
+};
+
+// Runs a user's command on a grid as one step of the undo history (see StringGrid::beginCommand).
+class GridCommandScope
+{
+public:
+    explicit GridCommandScope(StringGrid &grid)
+        : m_grid(grid)
+    {
+        m_grid.beginCommand();
+    }
+    ~GridCommandScope() { m_grid.endCommand(); }
+    GridCommandScope(const GridCommandScope &) = delete;
+    GridCommandScope &operator=(const GridCommandScope &) = delete;
+
+private:
+    StringGrid &m_grid;
 };
 
 } // namespace taroba

@@ -54,6 +54,7 @@ void PortRecordCopy::TP_RecCopy_N1Click(int row)
 
 void PortRecordCopy::TP_RecV_N2Click(const QList<int> &rows)
 {
+    const GridCommandScope command(m_table.grid());
     for (int row : rows) {
         m_copied.values[2].clear();
         m_table.WritePortRecord(m_copied, row);
@@ -63,6 +64,7 @@ void PortRecordCopy::TP_RecV_N2Click(const QList<int> &rows)
 
 bool PortRecordCopy::N4Click(const QList<int> &rows)
 {
+    const GridCommandScope command(m_table.grid());
     const int answer = m_table.prompter().ask(Prompter::Icon::Information, Prompter::Yes | Prompter::No,
                                               m_table.pack().text(630));
     if (answer == Prompter::No)
@@ -130,6 +132,7 @@ QList<BatchFieldEntry> PortRecordCopy::batchFieldEntries() const
 
 BatchFillResult PortRecordCopy::Confirm_TeButtonClick(const BatchFillParameters &p)
 {
+    const GridCommandScope command(m_table.grid());
     BatchFillResult result;
     if (p.lastPort < p.firstPort) {
         result.outcome = BatchFillResult::Outcome::NothingToDo;
