@@ -160,6 +160,11 @@ int main(int argc, char *argv[])
             transfer.downloadCommand(slot);
     };
     mainForm.commands().uploadLibrary = [&transfer](int slot) { transfer.uploadCommand(slot); };
+    // A chain that ended well says so; the chain knows its own kind and slot.
+    QObject::connect(&transfer, &LibraryTransfer::chainEnded, &mainForm, [&transfer, &mainForm](bool completed) {
+        if (completed)
+            mainForm.showTransferCompleted(transfer.lastChainWasUpload(), transfer.lastChainSlot());
+    });
     // A running chain can be stopped from the progress window; it ends as on a lost link.
     QObject::connect(&transfer, &LibraryTransfer::runningChanged, &progress, &TMessage_Form::setCancellable);
     QObject::connect(&progress, &TMessage_Form::cancelRequested, &transfer, [&transfer, &progress, &pack] {

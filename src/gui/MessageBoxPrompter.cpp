@@ -1,6 +1,7 @@
 #include "gui/MessageBoxPrompter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include <utility>
@@ -15,6 +16,9 @@ const std::pair<Prompter::Button, QMessageBox::StandardButton> ButtonMap[] = {
     {Prompter::Abort, QMessageBox::Abort}, {Prompter::Retry, QMessageBox::Retry},
     {Prompter::Ignore, QMessageBox::Ignore},
 };
+
+// What a window frame's title bar needs besides the title: its icon and close button, margins.
+constexpr int TitleBarButtonsWidth = 120;
 
 QMessageBox::Icon boxIcon(Prompter::Icon icon)
 {
@@ -59,6 +63,13 @@ int MessageBoxPrompter::ask(Icon icon, int buttons, const QString &text, const Q
             box.setEscapeButton(b);
             break;
         }
+    }
+    // The window manager draws the title in the frame, and a box sized to a short text would cut
+    // it: room for the whole title beside the frame's own buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarButtonsWidth;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
     }
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());

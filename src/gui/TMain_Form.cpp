@@ -4,7 +4,10 @@
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/common/LibraryTableList.h"
+#include "core/tables/grid/CellChecks.h"
 #include "gui/FileChooser.h"
+#include "gui/StartPage.h"
+#include "gui/table/UndoActions.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
 #include <QAction>
@@ -17,6 +20,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QUndoStack>
 #include <QStatusBar>
 #include <QStyle>
@@ -136,38 +140,39 @@ void TMain_Form::buildMenus()
     connect(findChild<QAction *>(QStringLiteral("N_Lan_Big5")), &QAction::triggered, this,
             &TMain_Form::N_Lan_Big5Click);
 
-    // Main menu; its texts stay the same in every language.
+    // Main menu: the library commands with their keys.
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *file = menuBar()->addMenu(u("文件库"));
     file->setObjectName(QStringLiteral("FileLib_MenuItem"));
-    QAction *open = file->addAction(u("打开目录库"));
-    open->setObjectName(QStringLiteral("N9"));
-    QAction *saveAs = file->addAction(u("另存为目录库"));
-    saveAs->setObjectName(QStringLiteral("test1"));
-    connect(open, &QAction::triggered, this, &TMain_Form::N9Click);
-    connect(saveAs, &QAction::triggered, this, &TMain_Form::test1Click);
+    auto addCommand = [this, file](const char *name, const QString &caption, const QKeySequence &keys,
+                                   const std::function<void()> &run) {
+        QAction *action = file->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            // Anywhere in the window, whichever control holds the focus.
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    addCommand("N9", u("打开目录库"), QKeySequence::Open, [this] { N9Click(); });
+    addCommand("OpenSample_Action", u("打开示例库"), {}, [this] { openSampleLibrary(); });
+    file->addSeparator();
+    addCommand("Save_Action", u("保存库"), QKeySequence::Save, [this] {
+        if (m_commands.saveOpenLibrary)
+            m_commands.saveOpenLibrary();
+    });
+    addCommand("test1", u("另存为目录库"), {}, [this] { test1Click(); });
+    file->addSeparator();
+    addCommand("Quit_Action", u("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 }
 
 void TMain_Form::setUndoStack(QUndoStack *stack)
 {
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Edit"));
     edit->setObjectName(QStringLiteral("Edit_MenuItem"));
-    QAction *undo = edit->addAction(QStringLiteral("Undo"));
-    undo->setObjectName(QStringLiteral("Undo_Action"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = edit->addAction(QStringLiteral("Redo"));
-    redo->setObjectName(QStringLiteral("Redo_Action"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    // The whole window: a grid, a page or the tool bar may hold the focus. An open cell editor
-    // takes Ctrl+Z for its own text first.
-    for (QAction *action : {undo, redo})
-        action->setShortcutContext(Qt::WindowShortcut);
-    undo->setEnabled(stack->canUndo());
-    redo->setEnabled(stack->canRedo());
-    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
-    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
-    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    addUndoActions(edit, stack);
 }
 
 QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption, QMenu *menu, bool menuOnClick)
@@ -197,8 +202,11 @@ QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption,
     for (const IconOf &icon : icons)
         if (qstrcmp(icon.button, name) == 0)
             button->setIcon(QIcon::fromTheme(QLatin1String(icon.themeName), style()->standardIcon(icon.fallback)));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setMinimumWidth(64);
+    // The caption under its icon keeps the bar narrow enough for an 800 px window in every
+    // language; what still does not fit goes to the bar's overflow menu.
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
     if (menu) {
         button->setMenu(menu);
         // Buttons whose click only opens the menu pop it up at once; the others keep their own click.
@@ -207,25 +215,6 @@ QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption,
     auto *bar = findChild<QToolBar *>(QStringLiteral("Main_ToolBar"));
     bar->addWidget(button);
     return button;
-}
-
-void TMain_Form::buildShortcuts()
-{
-    // The keys users expect of a program that keeps files.
-    auto shortcut = [this](const char *name, const QKeySequence &keys, auto slot) {
-        auto *action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, slot);
-    };
-    shortcut("Save_Shortcut", QKeySequence::Save, [this] {
-        if (m_commands.saveOpenLibrary)
-            m_commands.saveOpenLibrary();
-    });
-    shortcut("Open_Shortcut", QKeySequence::Open, [this] { N9Click(); });
-    shortcut("Quit_Shortcut", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 }
 
 void TMain_Form::buildToolBar()
@@ -240,14 +229,14 @@ void TMain_Form::buildToolBar()
             &TMain_Form::TeSpeedButton9Click);
     connect(addToolButton("TeSpeedButton11", u("重启")), &QToolButton::clicked, this,
             &TMain_Form::TeSpeedButton11Click);
-    connect(addToolButton("TeSpeedButton10", u("打开库"), popupMenu(QStringLiteral("LocalOpenLib_PopupMenu"))),
-            &QToolButton::clicked, this, &TMain_Form::TeSpeedButton10Click);
-    connect(addToolButton("TeSpeedButton_Savlib", u("保存库"),
-                          popupMenu(QStringLiteral("LocalBakeupLib_PopupMenu"))),
-            &QToolButton::clicked, this, &TMain_Form::TeSpeedButton_SavlibClick);
+    // The library buttons open their slot menus on a click. Opening the save menu first shows
+    // every service class item, as the save writes them all.
+    addToolButton("TeSpeedButton10", u("打开库"), popupMenu(QStringLiteral("LocalOpenLib_PopupMenu")), true);
+    addToolButton("TeSpeedButton_Savlib", u("保存库"), popupMenu(QStringLiteral("LocalBakeupLib_PopupMenu")), true);
+    connect(popupMenu(QStringLiteral("LocalBakeupLib_PopupMenu")), &QMenu::aboutToShow, this,
+            &TMain_Form::TeSpeedButton_SavlibClick);
     addToolButton("TeSpeedButton6", u("库下载"), popupMenu(QStringLiteral("downLib_PopupMenu")), true);
-    connect(addToolButton("TeSpeedButton7", u("库上传"), popupMenu(QStringLiteral("upload_PopupMenu"))),
-            &QToolButton::clicked, this, &TMain_Form::TeSpeedButton7Click);
+    addToolButton("TeSpeedButton7", u("库上传"), popupMenu(QStringLiteral("upload_PopupMenu")), true);
     connect(addToolButton("TeSpeedButton13", u("导出库")), &QToolButton::clicked, this,
             &TMain_Form::TeSpeedButton13Click);
     connect(addToolButton("TeSpeedButton14", u("导入库")), &QToolButton::clicked, this,
@@ -257,8 +246,6 @@ void TMain_Form::buildToolBar()
     connect(addToolButton("TeSpeedButton1", u("退出")), &QToolButton::clicked, this,
             &TMain_Form::TeSpeedButton1Click);
     addToolButton("TeSpeedButton15", u("语言"), popupMenu(QStringLiteral("PopupMenu_Lang")), true);
-
-    buildShortcuts();
 
     // "About" is part of the form but never shown.
     auto *about = new QToolButton(this);
@@ -274,7 +261,7 @@ void TMain_Form::buildPages()
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 2, 4, 2);
 
-    m_statusLine = new QLabel(QStringLiteral("Welcome!"), central);
+    m_statusLine = new QLabel(central);
     m_statusLine->setObjectName(QStringLiteral("sysMsg_TeLabel"));
     layout->addWidget(m_statusLine);
 
@@ -287,9 +274,14 @@ void TMain_Form::buildPages()
         sheetLayout->setContentsMargins(0, 0, 0, 0);
         m_pages->addTab(sheet, u(page.caption));
     }
-    // Nothing to show until a library has been opened.
+    // Nothing to show until a library has been opened: the ways to begin instead.
     m_pages->hide();
     layout->addWidget(m_pages, 1);
+    m_startPage = new StartPage(central);
+    connect(m_startPage->openFolderButton(), &QPushButton::clicked, this, &TMain_Form::N9Click);
+    connect(m_startPage->openSampleButton(), &QPushButton::clicked, this, &TMain_Form::openSampleLibrary);
+    connect(m_startPage->loginButton(), &QPushButton::clicked, this, &TMain_Form::TeSpeedButton9Click);
+    layout->addWidget(m_startPage, 1);
     layout->addStretch(0);
     setCentralWidget(central);
 }
@@ -308,6 +300,10 @@ void TMain_Form::buildStatusBar()
         bar->addWidget(panel);
         m_panels << panel;
     }
+    m_loginIndicator = new QLabel(bar);
+    m_loginIndicator->setObjectName(QStringLiteral("Login_StatusPanel"));
+    m_loginIndicator->setFrameShape(QFrame::StyledPanel);
+    bar->addPermanentWidget(m_loginIndicator);
     setStatusBar(bar);
 
     m_clock = new QTimer(this);
@@ -339,7 +335,19 @@ void TMain_Form::setPage(const QString &sheetName, QWidget *page)
 
 void TMain_Form::ShowTablePages()
 {
+    m_startPage->hide();
     m_pages->show();
+}
+
+QString TMain_Form::sampleLibraryFolder() const
+{
+    return m_programFolder.readOnlyFile(QStringLiteral("data/samples")) + QLatin1Char('/');
+}
+
+void TMain_Form::openSampleLibrary()
+{
+    if (m_commands.openFolderLibrary && m_commands.openFolderLibrary(sampleLibraryFolder()))
+        m_directoryLibraryPath = sampleLibraryFolder();
 }
 
 QMenu *TMain_Form::popupMenu(const QString &name) const
@@ -355,6 +363,30 @@ FileChooser *TMain_Form::fileChooser(const QString &name) const
 QLabel *TMain_Form::statusPanel(int index) const
 {
     return m_panels.value(index);
+}
+
+void TMain_Form::setLoginState(bool loggedIn, const QString &userAtHost)
+{
+    m_loggedIn = loggedIn;
+    m_userAtHost = loggedIn ? userAtHost : QString();
+    showLoginState();
+}
+
+void TMain_Form::showLoginState()
+{
+    const QString text = m_loggedIn ? formatPackText(m_pack.text(TextNo(1013)), m_userAtHost)
+                                    : m_pack.text(TextNo(1014));
+    m_loginIndicator->setText(text);
+    m_loginIndicator->setAccessibleName(text);
+}
+
+void TMain_Form::showTransferCompleted(bool upload, int slot)
+{
+    if (slot < 0 || slot > 3)
+        return;
+    static constexpr int Libraries[] = {TextNo(95), TextNo(96), TextNo(97), TextNo(98)}; // "Library A" ..
+    const QString library = m_pack.text(Libraries[slot]);
+    m_prompter.inform(formatPackText(m_pack.text(TextNo(upload ? 1016 : 1015)), library));
 }
 
 void TMain_Form::DateTime_TimerTimer()
@@ -373,6 +405,7 @@ void TMain_Form::FormShow()
         return;
     m_shown = true;
     m_language->ChooseFirstLanguage();
+    showLoginState();
     if (m_tables && !m_tables->setUpAll())
         return;
     m_pages->setCurrentWidget(tabSheet(QStringLiteral("TeTabSheet1")));
@@ -491,9 +524,21 @@ void TMain_Form::TeSpeedButton13Click() { TAROBA_RUN(exportLibrary); }
 void TMain_Form::TeSpeedButton14Click() { TAROBA_RUN(importLibrary); }
 void TMain_Form::TeSpeedButton12Click() { TAROBA_RUN(uploadMusic); }
 void TMain_Form::TeSpeedButton1Click() { close(); }
-void TMain_Form::N7Click() { m_language->SwitchLanguage(0); }
-void TMain_Form::N8Click() { m_language->SwitchLanguage(1); }
-void TMain_Form::N_Lan_Big5Click() { m_language->SwitchLanguage(2); }
+void TMain_Form::N7Click()
+{
+    m_language->SwitchLanguage(0);
+    showLoginState();
+}
+void TMain_Form::N8Click()
+{
+    m_language->SwitchLanguage(1);
+    showLoginState();
+}
+void TMain_Form::N_Lan_Big5Click()
+{
+    m_language->SwitchLanguage(2);
+    showLoginState();
+}
 void TMain_Form::N9Click() { TAROBA_RUN(openDirectoryLibrary); }
 void TMain_Form::test1Click() { TAROBA_RUN(saveDirectoryLibrary); }
 

@@ -18,6 +18,7 @@ class QUndoStack;
 namespace taroba {
 
 class FileChooser;
+class StartPage;
 class InterfaceLanguage;
 class LibraryTableList;
 class ProfileIni;
@@ -78,13 +79,22 @@ public:
     QWidget *tabSheet(const QString &name) const;
     void setPage(const QString &sheetName, QWidget *page);
     QTabWidget *pageControl() const { return m_pages; }
-    // Shows the page control; done when the first library has been opened.
+    // Shows the page control instead of the start page; done when the first library has been opened.
     void ShowTablePages();
+    // The sample library shipped with the program (a folder library).
+    QString sampleLibraryFolder() const;
+    void openSampleLibrary();
 
     QMenu *popupMenu(const QString &name) const;
     FileChooser *fileChooser(const QString &name) const;
     QLabel *statusLine() const { return m_statusLine; }
     QLabel *statusPanel(int index) const;
+    // The lasting login indicator of the status bar: "Logged in: user@host", or "Not logged in".
+    // The next status line leaves it as it is; it follows the language.
+    void setLoginState(bool loggedIn, const QString &userAtHost = {});
+    QLabel *loginIndicator() const { return m_loginIndicator; }
+    // A library transfer with the exchange ended well: says so in a box (slot 0..3 = A..D).
+    void showTransferCompleted(bool upload, int slot);
 
     QString directoryLibraryPath() const { return m_directoryLibraryPath; }
     void setDirectoryLibraryPath(const QString &path) { m_directoryLibraryPath = path; }
@@ -125,13 +135,13 @@ private:
     void buildMenus();
     void buildPages();
     void buildStatusBar();
-    void buildShortcuts();
     QToolButton *addToolButton(const char *name, const QString &caption, QMenu *menu = nullptr,
                                bool menuOnClick = false);
     QMenu *addPopupMenu(const char *name, const QList<QPair<const char *, QString>> &items);
     bool mayOpenLinkNow() const;
     void openWaitingLinks();
     void runSlotCommand(const std::function<void(int)> &command, int slot);
+    void showLoginState();
 
     TLanguage_Pack &m_pack;
     ProgramFolder m_programFolder;
@@ -143,8 +153,12 @@ private:
 
     QLabel *m_statusLine = nullptr;
     QTabWidget *m_pages = nullptr;
+    StartPage *m_startPage = nullptr;
     QTimer *m_clock = nullptr;
     QList<QLabel *> m_panels;
+    QLabel *m_loginIndicator = nullptr;
+    bool m_loggedIn = false;
+    QString m_userAtHost;
     QString m_directoryLibraryPath;
     QString m_commandLineLink;
     bool m_shown = false;

@@ -63,9 +63,9 @@ void TestLanguagePack::missingKeysReadNull()
     pack.LoadLanguagePack(path);
     QCOMPARE(pack.text(2), QStringLiteral("Ports"));
     QCOMPARE(pack.text(3), QStringLiteral("(Null)"));
-    QCOMPARE(pack.text(1000), QStringLiteral("(Null)"));
-    QCOMPARE(pack.text(1001), QStringLiteral("(Null)"));
-    QCOMPARE(pack.texts.size(), 1001);
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount - 1), QStringLiteral("(Null)"));
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("(Null)"));
+    QCOMPARE(pack.texts.size(), TLanguage_Pack::TextCount);
     QCOMPARE(pack.languageId, 7); // loading never changes the language id
 
     pack.LoadLanguagePack(dir.filePath(QStringLiteral("absent.lan")));

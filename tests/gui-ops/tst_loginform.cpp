@@ -27,6 +27,7 @@ class TestLoginForm : public QObject
 private slots:
     void wiring();
     void installedInMainWindow();
+    void loginIndicatorLastsUntilTheRestart();
 };
 
 void TestLoginForm::wiring()
@@ -149,6 +150,47 @@ void TestLoginForm::installedInMainWindow()
     mainForm.TeSpeedButton12Click();
     QCOMPARE(prompter.texts(), QStringList({"busy:T985", "busy:T985"}));
     QCOMPARE(guard.holder(), LinkGuard::Operation::LibraryTransfer);
+}
+
+void TestLoginForm::loginIndicatorLastsUntilTheRestart()
+{
+    // The status bar says who is logged in where; the status lines that follow leave it; a restart
+    // that reached the exchange says so and the indicator goes back to "not logged in".
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    fx.pack.texts[1013] = QStringLiteral("in:%s");
+    fx.pack.texts[1016] = QStringLiteral("up:%s");
+    for (int n : {98, 1014, 1017})
+        fx.pack.texts[n] = QStringLiteral("T%1").arg(n);
+    RecordingPrompter prompter;
+    TMessage_Form progress;
+    TMain_Form mainForm(fx.pack, ProgramFolder(fx.path(QString())), *fx.settings, prompter);
+    progress.setStatusLabel(mainForm.statusLine());
+    DeviceOperations operations(fx.control, *fx.settings, fx.pack, prompter, progress, nullptr);
+    operations.install(mainForm);
+    QLabel *indicator = mainForm.loginIndicator();
+    QCOMPARE(indicator->objectName(), QStringLiteral("Login_StatusPanel"));
+    QCOMPARE(indicator->text(), QStringLiteral("T1014"));
+
+    QSignalSpy succeeded(&operations.session(), &LoginSession::loginSucceeded);
+    operations.session().Login(QStringLiteral("127.0.0.1"), QStringLiteral("admin"), QStringLiteral("vexol"));
+    QVERIFY(succeeded.wait(5000));
+    QCOMPARE(indicator->text(), QStringLiteral("in:admin@127.0.0.1"));
+    progress.SetStatusLine(QStringLiteral("the next status"));
+    QCOMPARE(mainForm.statusLine()->text(), QStringLiteral("the next status"));
+    QCOMPARE(indicator->text(), QStringLiteral("in:admin@127.0.0.1"));
+
+    QSignalSpy restarted(&operations.session(), &LoginSession::rebootFinished);
+    prompter.answers = {Prompter::Yes};
+    mainForm.TeSpeedButton11Click();
+    QVERIFY(restarted.wait(5000));
+    QCOMPARE(restarted.first().first().toBool(), true);
+    QCOMPARE(indicator->text(), QStringLiteral("T1014"));
+    QCOMPARE(prompter.texts().last(), QStringLiteral("T1017"));
+
+    // A finished library transfer says which library went where.
+    mainForm.showTransferCompleted(true, 3);
+    QCOMPARE(prompter.texts().last(), QStringLiteral("up:T98"));
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTimer>
 
 using namespace taroba;
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void batchDialogRefusesWhatTheTableCannotTake();
     void passwordsMaskedUntilShown();
     void portNumbersStayInViewSideways();
+    void listColumnsShowTheirLongestEntry_data();
+    void listColumnsShowTheirLongestEntry();
 
 private:
     // Opens the editor of a cell the way a user does: make it current, press F2.
@@ -498,6 +501,37 @@ void TestPortPage::portNumbersStayInViewSideways()
     QVERIFY(f->prompter.texts().at(0).startsWith(QLatin1String("s478")));
     QCOMPARE(f->cell(7, 19), QStringLiteral("1"));
     QVERIFY(fixed->isVisible());
+}
+
+void TestPortPage::listColumnsShowTheirLongestEntry_data()
+{
+    QTest::addColumn<int>("pack");
+    QTest::newRow("Chinese") << int(PortFixture::Pack::Chinese);
+    QTest::newRow("English") << int(PortFixture::Pack::English);
+    QTest::newRow("Traditional") << int(PortFixture::Pack::Big5);
+}
+
+void TestPortPage::listColumnsShowTheirLongestEntry()
+{
+    // The table sets the type column's width; the longest type ("Analog extension") still shows
+    // whole in the closed list, whatever the language.
+    QFETCH(int, pack);
+    PortFixture shipped(PortFixture::Pack::Distinct);
+    if (!shipped.load(PortFixture::Pack(pack)))
+        QSKIP("language pack not shipped yet");
+    PortPage shippedPage(*shipped.table);
+    shippedPage.resize(900, 600);
+    shippedPage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shippedPage));
+    TableGridView *grid = shippedPage.grid();
+    QVERIFY(shipped.grid().hasColumnWidth(1));
+    int longest = 0;
+    for (const QString &type : shipped.names.typeNames)
+        longest = std::max(longest, grid->fontMetrics().horizontalAdvance(type));
+    QVERIFY(longest > 0);
+    const int arrow = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    QVERIFY2(grid->columnWidth(1) >= longest + arrow,
+             qPrintable(QStringLiteral("%1 < %2").arg(grid->columnWidth(1)).arg(longest + arrow)));
 }
 
 QTEST_MAIN(TestPortPage)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 
 using namespace taroba;
@@ -708,14 +709,19 @@ void TestTableGridView::setAndDraggedWidthsAreKept()
 {
     StringGrid &grid = rules->m_grid;
     // A width the table sets is kept, whatever the content; a title too long for it wraps.
-    grid.setColumnWidth(1, 30);
-    grid.setCell(0, 1, QStringLiteral("Kind of the entry"));
+    grid.setColumnWidth(3, 30);
+    grid.setCell(0, 3, QStringLiteral("Kind of the entry"));
     view->applyColumnWidths();
-    QCOMPARE(view->columnWidth(1), 30);
-    grid.setCell(1, 1, QStringLiteral("a long list entry"));
+    QCOMPARE(view->columnWidth(3), 30);
+    grid.setCell(1, 3, QStringLiteral("a long text"));
     QCoreApplication::processEvents(); // the deferred fitting of changed cells
-    QCOMPARE(view->columnWidth(1), 30);
+    QCOMPARE(view->columnWidth(3), 30);
     QVERIFY(view->horizontalHeader()->height() > view->horizontalHeader()->fontMetrics().lineSpacing() * 2);
+    // A list column is never narrower than its longest entry in the closed list.
+    grid.setColumnWidth(1, 10);
+    view->applyColumnWidths();
+    QVERIFY(view->columnWidth(1) >= view->fontMetrics().horizontalAdvance(QStringLiteral("B"))
+                                        + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view.get()));
 
     // A width the user drags survives a reset of the grid.
     view->horizontalHeader()->resizeSection(3, 222);

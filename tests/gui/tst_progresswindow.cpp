@@ -48,6 +48,8 @@ private Q_SLOTS:
     void pendingWorkRunsWhileProgressShows();
     void messageBoxOpensOverTheProgressWindow();
     void cancelShowsOnlyForOperationsThatStop();
+    void boxIsWideEnoughForItsTitle_data();
+    void boxIsWideEnoughForItsTitle();
 };
 
 void TestProgressWindow::components()
@@ -241,6 +243,36 @@ void TestProgressWindow::cancelShowsOnlyForOperationsThatStop()
     s.progress.setCancellable(false);
     s.progress.CloseProgress();
     QVERIFY(!cancel->isVisible());
+}
+
+void TestProgressWindow::boxIsWideEnoughForItsTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the exit question") << "RIZ AVE ver:2.73 2010/09/15" << "Exit?";
+    QTest::newRow("a long title") << "Library download from the exchange, slot A of four" << "OK.";
+}
+
+void TestProgressWindow::boxIsWideEnoughForItsTitle()
+{
+    // A box with a short text is as wide as its title needs in the window frame.
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Surfaces s;
+    MessageBoxPrompter prompter(&s.mainWindow);
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(title);
+        box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(prompter.ask(Prompter::Icon::Information, Prompter::Yes | Prompter::No, text, title), int(Prompter::Yes));
+    QVERIFY(needed > 0);
+    QVERIFY2(width > needed + 60, qPrintable(QStringLiteral("%1 <= %2 + 60").arg(width).arg(needed)));
 }
 
 QTEST_MAIN(TestProgressWindow)

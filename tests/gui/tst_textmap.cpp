@@ -44,6 +44,7 @@ private Q_SLOTS:
     void columnTitles();
     void missingControlsAreSkipped();
     void everyTextNumberUsedIsInTheShippedPacks();
+    void gridTitlesAreLeftToTheirTables();
 };
 
 void TestTextMap::nameFilters_data()
@@ -211,7 +212,7 @@ void TestTextMap::everyTextNumberUsedIsInTheShippedPacks()
     // The interface texts of the map, and the program's own texts of controls the map does not name
     // (900 to 909: the password page's check box).
     for (auto n = used.cbegin(); n != used.cend(); ++n)
-        QVERIFY2(n.key() >= 2 && n.key() <= 1000, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
+        QVERIFY2(n.key() >= 2 && n.key() < TLanguage_Pack::TextCount, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
 
     int packsSeen = 0;
     for (int id = 0; id <= 2; ++id) {
@@ -226,6 +227,15 @@ void TestTextMap::everyTextNumberUsedIsInTheShippedPacks()
     }
     if (packsSeen == 0)
         QSKIP("no language pack shipped yet");
+}
+
+void TestTextMap::gridTitlesAreLeftToTheirTables()
+{
+    // Each table titles its own grids with every language (retitle()); a line of the window's
+    // map for the same titles would be a second owner that could tell them otherwise.
+    for (const QList<TextMapEntry> &map : {interfaceTextEntries(), tableTextEntries()})
+        for (const TextMapEntry &entry : map)
+            QVERIFY2(entry.target != TextTarget::ColumnTitle, entry.object);
 }
 
 QTEST_MAIN(TestTextMap)

@@ -301,6 +301,8 @@ void LibraryTransfer::endChain(bool completed)
     // A stage that was not put in place goes, and with it the folder's lock.
     m_stage.reset();
     m_completed = completed;
+    m_lastUpload = isUploadKind();
+    m_lastSlot = chainSlot();
     setRunning(false);
     Q_EMIT chainEnded(completed);
 }

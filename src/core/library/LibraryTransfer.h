@@ -74,6 +74,9 @@ public:
     // Whether the last chain that ended went through to its last file (and, for a download, the
     // slot folder opened).
     bool lastChainCompleted() const { return m_completed; }
+    // What the last chain was: an upload or a download, of slot 0 .. 3.
+    bool lastChainWasUpload() const { return m_lastUpload; }
+    int lastChainSlot() const { return m_lastSlot; }
     // The transfer file list of the chain now running or last run, and the position in it.
     QStringList fileList() const { return m_files; }
     int position() const { return m_position; }
@@ -127,6 +130,8 @@ private:
     QString m_slot; // slot of the chain now running or last run
     bool m_running = false;
     bool m_completed = false;
+    bool m_lastUpload = false;
+    int m_lastSlot = 0;
     bool m_beginning = false;    // beginUpload is handing its chain to StartLibraryUpload
     bool m_requesting = false;   // inside a getFile/putFile call: a refusal notice belongs to it
     QString m_refusal;           // text of that refusal

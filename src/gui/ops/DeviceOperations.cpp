@@ -5,13 +5,18 @@
 #include "gui/TMain_Form.h"
 #include "gui/ops/TLogin_Form.h"
 #include "gui/ops/TMusic_Form.h"
+#include "core/base/Prompter.h"
+#include "core/i18n/TLanguage_Pack.h"
 #include "gui/textmap/InterfaceLanguage.h"
+#include "gui/textmap/TextMap.h"
 
 namespace taroba {
 
 DeviceOperations::DeviceOperations(mtc &control, ProfileIni &settings, const TLanguage_Pack &pack,
                                    Prompter &prompter, ProgressSurface &progress, TManage_DataLib *dataLib)
-    : m_session(std::make_unique<LoginSession>(control, settings, pack, prompter, &progress))
+    : m_pack(pack)
+    , m_prompter(prompter)
+    , m_session(std::make_unique<LoginSession>(control, settings, pack, prompter, &progress))
     , m_music(std::make_unique<MusicUpload>(control, pack, prompter))
 {
     m_music->setProgressSurface(&progress);
@@ -36,6 +41,17 @@ void DeviceOperations::install(TMain_Form &mainForm)
     commands.uploadMusic = [this, &mainForm] {
         m_musicForm->Execute(mainForm.fileChooser(QStringLiteral("Music_OpenDialog")), &mainForm);
     };
+    // The status bar says who is logged in where, until a restart or the next login changes it.
+    QObject::connect(m_session.get(), &LoginSession::loggedInChanged, &mainForm, [this, &mainForm](bool loggedIn) {
+        const TloginParam &param = m_session->loginParam();
+        mainForm.setLoginState(loggedIn, param.loginName + QLatin1Char('@') + param.hostIP);
+    });
+    mainForm.setLoginState(m_session->LoggedIn());
+    // A restart that reached the exchange ended the session: say so, as the exchange is gone a while.
+    QObject::connect(m_session.get(), &LoginSession::rebootFinished, &mainForm, [this](bool reached) {
+        if (reached)
+            m_prompter.inform(m_pack.text(TextNo(1017)));
+    });
     mainForm.language().addWindow(m_loginForm.get());
     mainForm.language().addWindow(m_musicForm.get());
 }

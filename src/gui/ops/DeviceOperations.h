@@ -43,6 +43,8 @@ public:
     TMusic_Form &musicForm() { return *m_musicForm; }
 
 private:
+    const TLanguage_Pack &m_pack;
+    Prompter &m_prompter;
     std::unique_ptr<LoginSession> m_session;
     std::unique_ptr<MusicUpload> m_music;
     std::unique_ptr<TLogin_Form> m_loginForm;

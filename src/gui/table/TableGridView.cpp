@@ -238,8 +238,10 @@ void TableGridView::applyColumnWidths()
     if (!m_grid)
         return;
     m_applyingWidths = true;
+    // A width the table set is the least a column gets: a list's longest entry still shows whole.
     for (int c = 0; c < m_grid->columnCount(); ++c)
-        setColumnWidth(c, m_grid->hasColumnWidth(c) ? m_grid->columnWidth(c) : fittedWidth(c, true));
+        setColumnWidth(c, m_grid->hasColumnWidth(c) ? std::max(m_grid->columnWidth(c), listWidth(c))
+                                                    : std::max(fittedWidth(c, true), listWidth(c)));
     m_applyingWidths = false;
     m_changedFirstRow = -1;
     applyFrozenColumns();
@@ -267,6 +269,27 @@ int TableGridView::fittedWidth(int column, bool withContent) const
         width = std::max(width, std::min(content, cap) + 2 * cellMargin + 6);
     }
     return std::max(width, 24);
+}
+
+int TableGridView::listWidth(int column) const
+{
+    GridRules *rules = m_grid ? m_grid->rules() : nullptr;
+    if (!rules || isColumnHidden(column))
+        return 0;
+    // The first row that offers a list stands for the column (its lists differ little by row).
+    for (int r = 1; r < m_grid->allRowCount(); ++r) {
+        const CellEditor editor = rules->editorFor(r, column);
+        if (editor.kind != CellEditor::Kind::List)
+            continue;
+        const QFontMetrics metrics = fontMetrics();
+        int widest = 0;
+        for (const QString &entry : editor.items)
+            widest = std::max(widest, metrics.horizontalAdvance(entry));
+        // The closed box: its frame, margins and the arrow of its drop-down button.
+        const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        return widest + arrow + 2 * style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr, this) + 12;
+    }
+    return 0;
 }
 
 void TableGridView::growToTitles(int first, int last)

@@ -83,6 +83,9 @@ private:
     void fitHeaderHeight();
     int frozenWidth() const;
     int fittedWidth(int column, bool withContent) const;
+    // The width that shows the longest entry of the column's list whole in a closed list editor;
+    // 0 for a column without a list.
+    int listWidth(int column) const;
     void growToTitles(int first, int last);
     void noteChangedCells(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void growToChangedCells();

@@ -210,12 +210,6 @@ QList<TextMapEntry> interfaceTextEntries()
         {TextNo(862), MainWindow, "tefxButton2", Caption},
         {TextNo(863), MainWindow, "tefxButton6", Caption},
 
-        // Wireless route and VPN column titles.
-        {TextNo(857), MainWindow, "AdvStringGrid_RadioRoute", Column, 0},
-        {TextNo(858), MainWindow, "AdvStringGrid_RadioRoute", Column, 1},
-        {TextNo(859), MainWindow, "AdvStringGrid_RadioRoute", Column, 2},
-        {TextNo(760), MainWindow, "AdvStringGrid_VPNHead", Column, 0},
-        {TextNo(761), MainWindow, "AdvStringGrid_VPNHead", Column, 1},
         // Time-switch page: the format note.
         {TextNo(850), MainWindow, "TeLabel55", Caption},
         {TextNo(851), MainWindow, "Label1", Caption},
@@ -231,23 +225,7 @@ QList<TextMapEntry> interfaceTextEntries()
 QList<TextMapEntry> tableTextEntries()
 {
     return {
-        // Grid column titles, by column.
-        {TextNo(430), MainWindow, "OFC_AdvStringGrid", Column, 0},
-        {TextNo(431), MainWindow, "OFC_AdvStringGrid", Column, 1},
-        {TextNo(432), MainWindow, "OFC_AdvStringGrid", Column, 2},
-        {TextNo(433), MainWindow, "OFC_AdvStringGrid", Column, 3},
-        {TextNo(434), MainWindow, "OFC_AdvStringGrid", Column, 4},
-        {TextNo(435), MainWindow, "OFC_AdvStringGrid", Column, 5},
-        {TextNo(840), MainWindow, "AdvStringGrid_Skip", Column, 0},
-        {TextNo(841), MainWindow, "AdvStringGrid_Skip", Column, 1},
-        {TextNo(842), MainWindow, "AdvStringGrid_Skip", Column, 2},
-        {TextNo(843), MainWindow, "AdvStringGrid_Skip", Column, 3},
-        {TextNo(844), MainWindow, "AdvStringGrid_Skip", Column, 4},
-        {TextNo(845), MainWindow, "AdvStringGrid_Skip", Column, 5},
-        {TextNo(846), MainWindow, "AdvStringGrid_Skip", Column, 6},
-        {TextNo(650), MainWindow, "Fun_AdvStringGrid", Column, 0},
-        {TextNo(651), MainWindow, "Fun_AdvStringGrid", Column, 1},
-        {TextNo(652), MainWindow, "Fun_AdvStringGrid", Column, 2},
+        // Grid column titles are their tables' own (each table's retitle()), not the map's.
 
         // Login dialog.
         {TextNo(700), LoginWindow, "TLogin_Form", Window},
@@ -266,6 +244,21 @@ QList<TextMapEntry> tableTextEntries()
         {TextNo(997), MainWindow, "Edit_MenuItem", Caption},
         {TextNo(995), MainWindow, "Undo_Action", Caption},
         {TextNo(996), MainWindow, "Redo_Action", Caption},
+
+        // Library menu and the start page.
+        {TextNo(1001), MainWindow, "FileLib_MenuItem", Caption},
+        {TextNo(1002), MainWindow, "N9", Caption},
+        {TextNo(1003), MainWindow, "OpenSample_Action", Caption},
+        {TextNo(1004), MainWindow, "Save_Action", Caption},
+        {TextNo(1005), MainWindow, "test1", Caption},
+        {TextNo(77), MainWindow, "Quit_Action", Caption},
+        {TextNo(1006), MainWindow, "StartTitle_Label", Caption},
+        {TextNo(1007), MainWindow, "OpenFolder_StartButton", Caption},
+        {TextNo(1008), MainWindow, "OpenFolder_StartNote", Caption},
+        {TextNo(1009), MainWindow, "OpenSample_StartButton", Caption},
+        {TextNo(1010), MainWindow, "OpenSample_StartNote", Caption},
+        {TextNo(1011), MainWindow, "Login_StartButton", Caption},
+        {TextNo(1012), MainWindow, "Login_StartNote", Caption},
 
         // Progress window.
         {TextNo(979), ProgressWindow, "Cancel_TeButton", Caption},
