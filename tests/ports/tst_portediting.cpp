@@ -15,6 +15,8 @@ private Q_SLOTS:
     void pickingNoTypeLocksPort();
     void typeChangeDefaults_data();
     void typeChangeDefaults();
+    void typeChangeRepaintsItsRowOnce_data();
+    void typeChangeRepaintsItsRowOnce();
     void editors_data();
     void editors();
     void mayEditAndGainWarning();
@@ -357,6 +359,37 @@ void TestPortEditing::typeFilterAndRetitle()
     QCOMPARE(f.grid().cell(8, 1), f.typeName(5));
     f.table->portType_TeSComboBoxChange(0);
     QCOMPARE(f.grid().displayedRowCount(), 1025);
+}
+
+void TestPortEditing::typeChangeRepaintsItsRowOnce_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("no type to analog extension") << 0 << 1;
+    QTest::newRow("analog extension to GSM1") << 1 << 7;
+    QTest::newRow("GSM1 to no type") << 7 << 0;
+}
+
+void TestPortEditing::typeChangeRepaintsItsRowOnce()
+{
+    // A type change rewrites its row whole (cleared cells, defaults, locks): one change of the
+    // row, all its cells in it, so that a view repaints it once.
+    QFETCH(int, from);
+    QFETCH(int, to);
+    PortFixture f;
+    f.pickType(5, from);
+    f.setCell(5, 2, QStringLiteral("805"));
+    f.grid().setCell(5, 1, f.typeName(to));
+    QSignalSpy changed(&f.grid(), &QAbstractItemModel::dataChanged);
+    f.table->AdvStringGrid1ComboChange(5, f.typeName(to));
+    QCOMPARE(changed.size(), 1);
+    const QModelIndex first = changed.first().at(0).toModelIndex();
+    const QModelIndex last = changed.first().at(1).toModelIndex();
+    QCOMPARE(first.row(), f.grid().allToDisplayed(5));
+    QCOMPARE(last.row(), first.row());
+    QCOMPARE(first.column(), 0);
+    QCOMPARE(last.column(), f.grid().columnCount() - 1);
+    QCOMPARE(f.grid().cell(5, 0), QStringLiteral("5"));
 }
 
 QTEST_GUILESS_MAIN(TestPortEditing)

@@ -354,12 +354,29 @@ int PortTable::conflictingPort(const QString &number, int exceptRow) const
 
 void PortTable::AdvStringGrid1ComboChange(int row, const QString &typeName)
 {
-    ApplyPortType(row, typeName);
+    if (row < 1 || row >= RowCount)
+        return;
+    // The new row is built whole (the type's locks, then its defaults) and stored at once: views
+    // repaint it once.
+    QStringList cells = m_grid.rowCells(row);
+    while (cells.size() < ColumnCount)
+        cells << QString();
+    bool ok = false;
+    const int port = cells.at(0).toInt(&ok);
+    quint64 locks = 0;
+    if (ok && isPortRange(port)) {
+        locks = locksFor(typeIndexOfName(typeName));
+        m_locks[static_cast<size_t>(port)] = locks;
+        clearLocked(cells, locks);
+    }
     TTP_Port_Type record = typeDefaults(typeIndexOfName(typeName));
-    record.values[0] = m_grid.cell(row, 0);
+    record.values[0] = cells.at(0);
     record.values[1] = typeName;
-    WritePortRecord(record, row);
-    m_grid.refreshRows(row, row);
+    placeRecord(record, cells, locks);
+    if (cells == m_grid.rowCells(row))
+        m_grid.refreshRows(row, row); // only the locks changed
+    else
+        m_grid.setRowCells(row, cells);
 }
 
 void PortTable::restoreTypeLocks(int row)
