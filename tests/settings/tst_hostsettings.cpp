@@ -1,3 +1,4 @@
+#include "support/TableContract.h"
 #include "support/TestFiles.h"
 
 #include "support/RecordingPrompter.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void administratorPasswordDefaultComesFromSettings();
     void failedSaveKeepsThePreviousFile();
     void unreadableFileIsReported();
+    void tableContract();
 };
 
 void TestHostSettings::loadEdgeCases_data()
@@ -362,6 +364,17 @@ void TestHostSettings::unreadableFileIsReported()
     QCOMPARE(f.prompter.messages.size(), 1);
     QVERIFY(f.prompter.messages.first().text.contains(QLatin1String("none.cfg")));
     QCOMPARE(f.settings.value(QStringLiteral("PHONE_LEN")), QStringLiteral("7"));
+}
+
+void TestHostSettings::tableContract()
+{
+    Fixture f;
+    tablecontract::checkModels(f.settings, testfiles::readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/samples/sys.cfg")));
+    tablecontract::checkRoundTrip(f.settings);
+    tablecontract::checkFailingSave(f.settings);
+    tablecontract::checkBrokenFile(f.settings, f.prompter, {QByteArray(), true, {}});
+    tablecontract::checkBrokenFile(f.settings, f.prompter,
+                                   {QByteArray("[CALLCONTROL]\r\nTRUNK_DIAL_MODE=maybe\r\n"), false, {"TRUNK_DIAL_MODE"}});
 }
 
 QTEST_GUILESS_MAIN(TestHostSettings)

@@ -1,3 +1,4 @@
+#include "support/TableContract.h"
 #include "support/TestFiles.h"
 
 #include "support/RecordingPrompter.h"
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void linesRoundTrip();
     void editsAreRefusedOutsideTheCodePage();
     void missingFileIsReportedAndClearEmpties();
+    void tableContract();
 
 private:
     TLanguage_Pack m_pack;
@@ -108,6 +110,16 @@ void TestVoiceScript::missingFileIsReportedAndClearEmpties()
     script.ClearScript();
     QVERIFY(script.isEmpty());
     QCOMPARE(script.fileName(), QStringLiteral("hivr.cfg"));
+}
+
+void TestVoiceScript::tableContract()
+{
+    VoiceScript script(m_pack, m_prompter);
+    tablecontract::checkModels(script, testfiles::readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/samples/hivr.cfg")));
+    tablecontract::checkRoundTrip(script);
+    tablecontract::checkFailingSave(script);
+    tablecontract::checkBrokenFile(script, m_prompter, {QByteArray(), true, {}});
+    tablecontract::checkBrokenFile(script, m_prompter, {QByteArray("1=menu\r\n\r\n"), true, {}});
 }
 
 QTEST_GUILESS_MAIN(TestVoiceScript)
