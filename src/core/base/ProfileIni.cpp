@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace taroba {
@@ -308,9 +307,11 @@ bool ProfileIni::writeString(const QString &section, const QString &key, const Q
     }
     // A value that would not read back whole (line breaks) is cut at the first one.
     QString v = value;
-    const int brk = v.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (brk >= 0)
-        v.truncate(brk);
+    for (qsizetype i = 0; i < v.size(); ++i)
+        if (v.at(i) == QLatin1Char('\r') || v.at(i) == QLatin1Char('\n')) {
+            v.truncate(i);
+            break;
+        }
     auto ensureTerminated = [this](int i) {
         if (i >= 0 && i < m_lines.size() && !m_lines[i].endsWith('\n') && !m_lines[i].endsWith('\r'))
             m_lines[i] += "\r\n";
@@ -340,10 +341,14 @@ bool ProfileIni::writeString(const QString &section, const QString &key, const Q
             const QString existingKey = m_parsed.at(k).name;
             const QByteArray terminator = m_lines[k].mid(body(m_lines[k]).size());
             setLine(k, encode(existingKey + QLatin1Char('=') + v) + (terminator.isEmpty() ? "\r\n" : terminator));
-        } else {
-            ensureTerminated(end);
-            insertLine(end + 1, encode(key + QLatin1Char('=') + v) + "\r\n");
+            // The key keeps its name and its line: the index stands (unless the name did not
+            // convert back as it was).
+            if (m_parsed.at(k).kind != Line::Key || m_parsed.at(k).name != existingKey)
+                rebuildIndex();
+            return m_path.isEmpty() ? true : save();
         }
+        ensureTerminated(end);
+        insertLine(end + 1, encode(key + QLatin1Char('=') + v) + "\r\n");
     }
     rebuildIndex();
     return m_path.isEmpty() ? true : save();
