@@ -290,6 +290,7 @@ void TMain_Form::buildPages()
     // Nothing to show until a library has been opened.
     m_pages->hide();
     layout->addWidget(m_pages, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TMain_Form::makeShownPage);
     layout->addStretch(0);
     setCentralWidget(central);
 }
@@ -337,9 +338,33 @@ void TMain_Form::setPage(const QString &sheetName, QWidget *page)
     sheet->layout()->addWidget(page);
 }
 
+void TMain_Form::setPageMaker(const QString &sheetName, std::function<QWidget *()> make)
+{
+    m_pageMakers.insert(sheetName, std::move(make));
+    makeShownPage();
+}
+
+void TMain_Form::makePage(const QString &sheetName)
+{
+    const std::function<QWidget *()> make = m_pageMakers.take(sheetName);
+    if (!make)
+        return;
+    QWidget *page = make();
+    setPage(sheetName, page);
+    if (page)
+        m_language->applyToPage(page);
+}
+
+void TMain_Form::makeShownPage()
+{
+    if (!m_pages->isHidden() && m_pages->currentWidget())
+        makePage(m_pages->currentWidget()->objectName());
+}
+
 void TMain_Form::ShowTablePages()
 {
     m_pages->show();
+    makeShownPage();
 }
 
 QMenu *TMain_Form::popupMenu(const QString &name) const
