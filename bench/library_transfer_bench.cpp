@@ -25,12 +25,14 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -117,7 +119,9 @@ struct Chain {
         const QString home = dir.filePath(QStringLiteral("home"));
         QDir(home).mkpath(QStringLiteral("data"));
         pack.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + TLanguage_Pack::packFileName(0));
-        set = std::make_unique<LibrarySet>(pack, silent, ProgramFolder(home));
+        // The reference tables come from the source tree, never from whatever the build folder holds.
+        set = std::make_unique<LibrarySet>(pack, silent,
+                                           ProgramFolder(home, QStringLiteral(TAROBA_SOURCE_DIR "/data/")));
         set->tables().setUpAll();
         manager = std::make_unique<TManage_DataLib>(home, set->tables(), pack, silent);
         control.setLogFolder(dir.path());
@@ -233,7 +237,14 @@ void BM_WriteSlotFolder(benchmark::State &state)
 
 // --- the floor ---
 
-using Script = std::vector<std::pair<std::size_t, std::size_t>>; // request bytes, reply bytes
+// Request bytes, reply bytes, and whether the reply ends a file (the floor then keeps it durably).
+struct Step
+{
+    std::size_t request;
+    std::size_t reply;
+    bool endsFile = false;
+};
+using Script = std::vector<Step>;
 
 Script downloadScript(const std::vector<std::size_t> &sizes)
 {
@@ -246,7 +257,7 @@ Script downloadScript(const std::vector<std::size_t> &sizes)
             s.push_back({kPathRequestSize, kDataOffset + n});
             left -= n;
         }
-        s.push_back({kPathRequestSize, 26});
+        s.push_back({kPathRequestSize, 26, true});
     }
     return s;
 }
@@ -291,7 +302,7 @@ bool writeAll(int fd, const char *buffer, std::size_t n)
     return true;
 }
 
-void runFloor(benchmark::State &state, const Script &script, std::int64_t bytes)
+void runFloor(benchmark::State &state, const Script &script, std::int64_t bytes, bool keep = false)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -309,8 +320,8 @@ void runFloor(benchmark::State &state, const Script &script, std::int64_t bytes)
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::vector<char> buffer(2048, 0x11);
         for (;;) {
-            for (const auto &[request, reply] : script)
-                if (!readAll(fd, buffer.data(), request) || !writeAll(fd, buffer.data(), reply)) {
+            for (const Step &step : script)
+                if (!readAll(fd, buffer.data(), step.request) || !writeAll(fd, buffer.data(), step.reply)) {
                     ::close(fd);
                     return;
                 }
@@ -322,13 +333,43 @@ void runFloor(benchmark::State &state, const Script &script, std::int64_t bytes)
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), length) != 0)
         state.SkipWithError("no connection");
     std::vector<char> buffer(2048, 0x22);
+    // A download's floor keeps every file as the chain does: written beside its name, synced,
+    // renamed, the folder synced.
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const std::string temp = folder + "/.floor.tmp";
+    int file = -1;
+    auto keepFile = [&]() {
+        bool ok = ::fsync(file) == 0;
+        ok = ::close(file) == 0 && ok;
+        file = -1;
+        ok = ok && ::rename(temp.c_str(), (folder + "/floor.csv").c_str()) == 0;
+        const int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && d >= 0 && ::fsync(d) == 0;
+        if (d >= 0)
+            ::close(d);
+        return ok;
+    };
     for (auto _ : state) {
-        for (const auto &[request, reply] : script)
-            if (!writeAll(fd, buffer.data(), request) || !readAll(fd, buffer.data(), reply)) {
+        for (const Step &step : script) {
+            if (!writeAll(fd, buffer.data(), step.request) || !readAll(fd, buffer.data(), step.reply)) {
                 state.SkipWithError("floor link broke");
                 break;
             }
+            if (!keep)
+                continue;
+            if (file < 0)
+                file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const std::size_t offset = taroba::wire::kDataOffset;
+            if (file < 0 || (step.reply > offset && !writeAll(file, buffer.data() + offset, step.reply - offset))
+                || (step.endsFile && !keepFile())) {
+                state.SkipWithError("floor file cannot be kept");
+                break;
+            }
+        }
     }
+    if (file >= 0)
+        ::close(file);
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     ::close(fd);
     server.join();
@@ -338,7 +379,7 @@ void runFloor(benchmark::State &state, const Script &script, std::int64_t bytes)
 void BM_FloorLibraryDownload(benchmark::State &state)
 {
     const auto sizes = g_chain->exchangeSizes();
-    runFloor(state, downloadScript(sizes), totalBytes(sizes));
+    runFloor(state, downloadScript(sizes), totalBytes(sizes), true);
 }
 
 void BM_FloorLibraryUpload(benchmark::State &state)

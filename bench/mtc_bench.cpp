@@ -15,11 +15,13 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -340,7 +342,40 @@ bool writeAll(int fd, const char *buffer, std::size_t n)
     return true;
 }
 
-void runFloor(benchmark::State &state, const Script &script)
+// The floor keeps what a download receives as the control does: written to a temporary file beside
+// the target, synced, renamed over it, the folder synced.
+class FloorFile
+{
+public:
+    explicit FloorFile(const QString &folder)
+        : m_folder(QFile::encodeName(folder).toStdString())
+    {
+    }
+    bool begin()
+    {
+        m_fd = ::open((m_folder + "/.floor.tmp").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        return m_fd >= 0;
+    }
+    bool append(const char *data, std::size_t n) { return m_fd >= 0 && writeAll(m_fd, data, n); }
+    bool commit()
+    {
+        bool ok = ::fsync(m_fd) == 0;
+        ok = ::close(m_fd) == 0 && ok;
+        m_fd = -1;
+        ok = ok && ::rename((m_folder + "/.floor.tmp").c_str(), (m_folder + "/floor.pcm").c_str()) == 0;
+        const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0)
+            ::close(dir);
+        return ok;
+    }
+
+private:
+    std::string m_folder;
+    int m_fd = -1;
+};
+
+void runFloor(benchmark::State &state, const Script &script, bool keep = false)
 {
     sockaddr_in address{};
     socklen_t length = 0;
@@ -368,12 +403,28 @@ void runFloor(benchmark::State &state, const Script &script)
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), length) != 0)
         state.SkipWithError("no connection");
     std::vector<char> buffer(2048, 0x22);
+    QTemporaryDir dir;
+    FloorFile file(dir.path());
     for (auto _ : state) {
-        for (const auto &[request, reply] : script)
+        if (keep && !file.begin()) {
+            state.SkipWithError("floor file cannot be made");
+            break;
+        }
+        for (const auto &[request, reply] : script) {
             if (!writeAll(fd, buffer.data(), request) || !readAll(fd, buffer.data(), reply)) {
                 state.SkipWithError("floor link broke");
                 break;
             }
+            const std::size_t offset = taroba::wire::kDataOffset;
+            if (keep && reply > offset && !file.append(buffer.data() + offset, reply - offset)) {
+                state.SkipWithError("floor file cannot be written");
+                break;
+            }
+        }
+        if (keep && !file.commit()) {
+            state.SkipWithError("floor file cannot be synced");
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
     ::close(fd);
@@ -383,7 +434,7 @@ void runFloor(benchmark::State &state, const Script &script)
 
 void BM_FloorDownload1MiB(benchmark::State &state)
 {
-    runFloor(state, downloadScript());
+    runFloor(state, downloadScript(), true);
 }
 
 void BM_FloorUpload1MiB(benchmark::State &state)

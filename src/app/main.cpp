@@ -8,6 +8,7 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
+#include "core/library/ProgramStartup.h"
 #include "core/library/LibraryTransfer.h"
 #include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <functional>
 
 using namespace taroba;
 
@@ -72,20 +74,18 @@ int main(int argc, char *argv[])
     const bool seeded = programFiles.prepare(&seedError);
 
     // The settings file, kept open for the whole run; its code page governs every 8-bit file.
-    const QString settingsPath = programFiles.writableFile(QStringLiteral("ini/sys.ini"));
-    ProfileIni settings(settingsPath);
-    const QString codePage = settings.readString(QStringLiteral("Sys"), QStringLiteral("codePage"));
-    if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
-        qWarning("Unknown code page %s, using GBK", qPrintable(codePage));
-    settings.reload();
+    ProgramStartup startup(programFiles);
+    if (const QString unknown = startup.applyCodePage(); !unknown.isEmpty())
+        qWarning("Unknown code page %s, using GBK", qPrintable(unknown));
+    ProfileIni &settings = startup.settings();
 
     // The application title: the title of message boxes asked without one. It is not Qt's display
     // name, which Qt would append to every window title.
     MessageBoxPrompter prompter;
     prompter.setDefaultTitle(QStringLiteral("RAV Urazode"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarobamgr"));
-    TLanguage_Pack pack;
-    pack.SelectStartupLanguage(programFiles, &prompter);
+    TLanguage_Pack &pack = startup.pack();
+    startup.loadStartupLanguage(&prompter);
     if (!seeded) {
         std::fprintf(stderr, "TarobaMgr: %s\n", qPrintable(seedError));
         prompter.warn(pack.text(970) + QStringLiteral("\n\n") + seedError);
@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
     // One operation at a time on mtc1, whichever command starts it.
     LinkGuard linkGuard;
     // Every table of a library, in the order of its file set.
-    LibrarySet library(pack, prompter, programFiles);
+    LibrarySet &library = startup.library(prompter);
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFiles, settings, prompter);
@@ -117,20 +117,23 @@ int main(int argc, char *argv[])
                      [&prompter](const QString &title, const QString &text) { prompter.warn(text, title); });
     mainForm.commands().logout = [&mtc1] { mtc1.logout(); };
 
-    // One page per table, placed on its sheet by name.
-    mainForm.setPage(QStringLiteral("TeTabSheet1"), new PortPage(library.ports()));
-    mainForm.setPage(QStringLiteral("TeTabSheet9"), new HostSettingsPage(library.hostSettings(), pack, prompter));
-    mainForm.setPage(QStringLiteral("TeTabSheet11"), new VoiceScriptPage(library.voiceScript(), pack, prompter));
-    mainForm.setPage(QStringLiteral("TeTabSheet3"), new RoutePage(library.routes()));
-    mainForm.setPage(QStringLiteral("TeTabSheet7"), new ServiceClassPage(library.serviceClasses()));
+    // One page per table, placed on its sheet by name, made when its sheet is first shown.
+    auto page = [&mainForm](const char *sheet, std::function<QWidget *()> make) {
+        mainForm.setPageMaker(QLatin1String(sheet), std::move(make));
+    };
+    page("TeTabSheet1", [&library] { return new PortPage(library.ports()); });
+    page("TeTabSheet9", [&] { return new HostSettingsPage(library.hostSettings(), pack, prompter); });
+    page("TeTabSheet11", [&] { return new VoiceScriptPage(library.voiceScript(), pack, prompter); });
+    page("TeTabSheet3", [&library] { return new RoutePage(library.routes()); });
+    page("TeTabSheet7", [&library] { return new ServiceClassPage(library.serviceClasses()); });
     mainForm.commands().switchOffServiceFilter = [&library] { library.serviceClasses().switchOffItemFilter(); };
-    mainForm.setPage(QStringLiteral("TeTabSheet10"), new PrefixCodePage(library.prefixCodes()));
-    mainForm.setPage(QStringLiteral("TeTabSheet_RadioRoute"),
-                     new WirelessRoutePage(library.wirelessRoutes(), library.directRouteClasses()));
-    mainForm.setPage(QStringLiteral("TeTabSheet12"), new VpnPrefixPage(library.vpnPrefixes()));
-    mainForm.setPage(QStringLiteral("TeTabSheet2"), new FunctionPage(library.functions()));
-    mainForm.setPage(QStringLiteral("TeTabSheet_Skip"), new TimeSwitchPage(library.timeSwitch()));
-    mainForm.setPage(QStringLiteral("TeTabSheet13"), new AuthPasswordPage(library.authPasswords()));
+    page("TeTabSheet10", [&library] { return new PrefixCodePage(library.prefixCodes()); });
+    page("TeTabSheet_RadioRoute",
+         [&library] { return new WirelessRoutePage(library.wirelessRoutes(), library.directRouteClasses()); });
+    page("TeTabSheet12", [&library] { return new VpnPrefixPage(library.vpnPrefixes()); });
+    page("TeTabSheet2", [&library] { return new FunctionPage(library.functions()); });
+    page("TeTabSheet_Skip", [&library] { return new TimeSwitchPage(library.timeSwitch()); });
+    page("TeTabSheet13", [&library] { return new AuthPasswordPage(library.authPasswords()); });
 
     TMessage_Form progress;
     progress.setAttribute(Qt::WA_QuitOnClose, false);

@@ -8,6 +8,7 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryFileSet.h"
 #include "core/library/LibrarySet.h"
+#include "core/library/ProgramStartup.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/common/LibraryTableList.h"
 
@@ -36,27 +37,31 @@ void LibraryCommand::addOptions(QCommandLineParser &parser)
 
 int LibraryCommand::execute(const QCommandLineParser &parser)
 {
-    // The settings as the window reads them at its start: the code page of every 8-bit file first,
-    // then the language.
-    ProfileIni settings(programFiles().writableFile(QStringLiteral("ini/sys.ini")));
-    const QString codePage = settings.readString(QStringLiteral("Sys"), QStringLiteral("codePage"));
-    if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
-        err() << "taroba: " << say("unknown code page %1 in ini/sys.ini, using GBK").arg(codePage) << Qt::endl;
-    settings.reload();
+    // The start as the window makes it: the code page of every 8-bit file first, then the language.
+    m_startup = std::make_unique<ProgramStartup>(programFiles());
+    if (const QString unknown = m_startup->applyCodePage(); !unknown.isEmpty())
+        err() << "taroba: " << say("unknown code page %1 in ini/sys.ini, using GBK").arg(unknown) << Qt::endl;
 
     m_prompter = std::make_unique<StreamPrompter>(err(), languageId());
-    m_pack = std::make_unique<TLanguage_Pack>();
-    loadLanguagePack(*m_pack, m_prompter.get());
-    m_library = std::make_unique<LibrarySet>(*m_pack, *m_prompter, programFiles());
+    loadLanguagePack(m_startup->pack(), m_prompter.get());
     // As at the window's first showing: reference files and titles; a table that cannot be set up
     // has told why.
-    const int code = m_library->tables().setUpAll() ? work(parser.positionalArguments()) : ExitFailed;
+    const int code = library().tables().setUpAll() ? work(parser.positionalArguments()) : ExitFailed;
     out().flush();
     err().flush();
-    m_library.reset();
-    m_pack.reset();
+    m_startup.reset();
     m_prompter.reset();
     return code;
+}
+
+const TLanguage_Pack &LibraryCommand::pack() const
+{
+    return m_startup->pack();
+}
+
+LibrarySet &LibraryCommand::library()
+{
+    return m_startup->library(*m_prompter);
 }
 
 int LibraryCommand::openLibrary(TManage_DataLib &manager, const QString &folder)

@@ -6,6 +6,7 @@
 
 namespace taroba {
 class LibrarySet;
+class ProgramStartup;
 class TLanguage_Pack;
 class TManage_DataLib;
 } // namespace taroba
@@ -30,9 +31,9 @@ protected:
     // Runs the command once the pack, the prompter and the library set are ready.
     virtual int work(const QStringList &arguments) = 0;
 
-    const TLanguage_Pack &pack() const { return *m_pack; }
+    const TLanguage_Pack &pack() const;
     StreamPrompter &prompter() { return *m_prompter; }
-    LibrarySet &library() { return *m_library; }
+    LibrarySet &library();
 
     // Opens folder as a folder library with manager: exit code, messages shown.
     int openLibrary(TManage_DataLib &manager, const QString &folder);
@@ -46,9 +47,8 @@ protected:
     static QString shown(const QString &path);
 
 private:
-    std::unique_ptr<TLanguage_Pack> m_pack;
+    std::unique_ptr<ProgramStartup> m_startup;
     std::unique_ptr<StreamPrompter> m_prompter;
-    std::unique_ptr<LibrarySet> m_library;
 };
 
 } // namespace taroba::cli

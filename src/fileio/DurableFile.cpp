@@ -121,7 +121,7 @@ bool DurableFile::write(const void *data, std::size_t size, std::string *error)
     return true;
 }
 
-bool DurableFile::commit(std::string *error)
+bool DurableFile::commit(std::string *error, FolderSync folderSync)
 {
     if (m_fd < 0) {
         setError(error, systemReason(EBADF));
@@ -146,7 +146,7 @@ bool DurableFile::commit(std::string *error)
         return false;
     }
     m_temp.clear();
-    return syncFolder(folderOf(m_path), error);
+    return folderSync == FolderSync::ByCaller || syncFolder(folderOf(m_path), error);
 }
 
 void DurableFile::discard()
@@ -161,10 +161,11 @@ void DurableFile::discard()
     }
 }
 
-bool writeFileDurably(const std::string &path, const void *data, std::size_t size, std::string *error)
+bool writeFileDurably(const std::string &path, const void *data, std::size_t size, std::string *error,
+                      DurableFile::FolderSync folderSync)
 {
     DurableFile file;
-    return file.open(path, error) && file.write(data, size, error) && file.commit(error);
+    return file.open(path, error) && file.write(data, size, error) && file.commit(error, folderSync);
 }
 
 bool syncFolder(const std::string &folder, std::string *error)

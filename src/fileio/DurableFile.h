@@ -37,8 +37,10 @@ public:
     bool open(const std::string &path, std::string *error);
     bool write(const void *data, std::size_t size, std::string *error);
     // Syncs, closes and renames over the target, then syncs the folder. True only when every byte
-    // is on disk under the target's name.
-    bool commit(std::string *error);
+    // is on disk under the target's name. With FolderSync::ByCaller the folder is left for the caller
+    // to sync once after several files (the bytes are on disk, the name not yet).
+    enum class FolderSync { Now, ByCaller };
+    bool commit(std::string *error, FolderSync folderSync = FolderSync::Now);
     // Drops the temporary file; the target stays as it was.
     void discard();
     bool isOpen() const { return m_fd >= 0; }
@@ -51,7 +53,8 @@ private:
 };
 
 // Writes a whole file through a DurableFile.
-bool writeFileDurably(const std::string &path, const void *data, std::size_t size, std::string *error);
+bool writeFileDurably(const std::string &path, const void *data, std::size_t size, std::string *error,
+                      DurableFile::FolderSync folderSync = DurableFile::FolderSync::Now);
 
 // Renames from over to and syncs the folder of to (and of from when it is another folder).
 bool renameDurably(const std::string &from, const std::string &to, std::string *error);

@@ -282,6 +282,7 @@ void TMain_Form::buildPages()
     connect(m_startPage->openSampleButton(), &QPushButton::clicked, this, &TMain_Form::openSampleLibrary);
     connect(m_startPage->loginButton(), &QPushButton::clicked, this, &TMain_Form::TeSpeedButton9Click);
     layout->addWidget(m_startPage, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TMain_Form::makeShownPage);
     layout->addStretch(0);
     setCentralWidget(central);
 }
@@ -333,10 +334,34 @@ void TMain_Form::setPage(const QString &sheetName, QWidget *page)
     sheet->layout()->addWidget(page);
 }
 
+void TMain_Form::setPageMaker(const QString &sheetName, std::function<QWidget *()> make)
+{
+    m_pageMakers.insert(sheetName, std::move(make));
+    makeShownPage();
+}
+
+void TMain_Form::makePage(const QString &sheetName)
+{
+    const std::function<QWidget *()> make = m_pageMakers.take(sheetName);
+    if (!make)
+        return;
+    QWidget *page = make();
+    setPage(sheetName, page);
+    if (page)
+        m_language->applyToPage(page);
+}
+
+void TMain_Form::makeShownPage()
+{
+    if (!m_pages->isHidden() && m_pages->currentWidget())
+        makePage(m_pages->currentWidget()->objectName());
+}
+
 void TMain_Form::ShowTablePages()
 {
     m_startPage->hide();
     m_pages->show();
+    makeShownPage();
 }
 
 QString TMain_Form::sampleLibraryFolder() const

@@ -2,6 +2,7 @@
 
 #include "core/base/ProgramFolder.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 
@@ -78,6 +79,11 @@ public:
     // Pages: the tab sheets exist from the start with an empty layout; a page widget fills its sheet.
     QWidget *tabSheet(const QString &name) const;
     void setPage(const QString &sheetName, QWidget *page);
+    // A page made when its sheet is first shown, so that the window appears without building every
+    // page and grid first; it then gets the texts of the current language.
+    void setPageMaker(const QString &sheetName, std::function<QWidget *()> make);
+    // Makes the page of sheetName now if it is still waiting.
+    void makePage(const QString &sheetName);
     QTabWidget *pageControl() const { return m_pages; }
     // Shows the page control instead of the start page; done when the first library has been opened.
     void ShowTablePages();
@@ -142,6 +148,7 @@ private:
     void openWaitingLinks();
     void runSlotCommand(const std::function<void(int)> &command, int slot);
     void showLoginState();
+    void makeShownPage();
 
     TLanguage_Pack &m_pack;
     ProgramFolder m_programFolder;
@@ -154,6 +161,7 @@ private:
     QLabel *m_statusLine = nullptr;
     QTabWidget *m_pages = nullptr;
     StartPage *m_startPage = nullptr;
+    QHash<QString, std::function<QWidget *()>> m_pageMakers;
     QTimer *m_clock = nullptr;
     QList<QLabel *> m_panels;
     QLabel *m_loginIndicator = nullptr;

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void iniReadInteger();
     void iniWriteKeepsOtherLines_data();
     void iniWriteKeepsOtherLines();
+    void iniReadsBackEveryWrite();
     void iniSavesAtomicallyAndReloads();
     void iniWriteKeepsWhatOthersWrote();
     void iniGarbageNeverCrashes();
@@ -84,6 +85,17 @@ void TestBase::iniRead_data()
     QTest::newRow("key of another section") << QByteArray("[A]\r\nk=1\r\n[B]\r\n") << "B" << "k" << "<d>";
     QTest::newRow("LF only") << QByteArray("[A]\nk=1\n") << "A" << "k" << "1";
     QTest::newRow("value with equals") << QByteArray("[A]\r\nk=a=b\r\n") << "A" << "k" << "a=b";
+    QTest::newRow("keys of a later section of the same name unread")
+        << QByteArray("[A]\r\nk=1\r\n[a]\r\nj=2\r\n") << "A" << "j" << "<d>";
+    QTest::newRow("first of two keys differing in case") << QByteArray("[A]\r\nk=1\r\nK=2\r\n") << "A" << "K" << "1";
+    QTest::newRow("key before every section unread") << QByteArray("k=1\r\n[A]\r\n") << "A" << "k" << "<d>";
+    QTest::newRow("comment holding an equals sign") << QByteArray("[A]\r\n;k=1\r\n") << "A" << "k" << "<d>";
+    QTest::newRow("blanks around names asked and written")
+        << QByteArray("[ A ]\r\n  k  =  v  \r\n") << " a" << "K " << "v";
+    QTest::newRow("non-ASCII names case-blind")
+        << TextCodec::ansi().fromUnicode(QStringLiteral("[\u03A3]\r\n\u03BB=1\r\n")) << QStringLiteral("\u03C3")
+        << QStringLiteral("\u039B") << "1";
+    QTest::newRow("section without closing bracket") << QByteArray("[A\r\nk=1\r\n") << "A" << "k" << "1";
     QTest::newRow("capped at 2047") << QByteArray("[A]\r\nk=" + QByteArray(3000, 'x') + "\r\n") << "A" << "k"
                                     << QString(2047, QLatin1Char('x'));
 }
@@ -148,6 +160,31 @@ void TestBase::iniWriteKeepsOtherLines()
     ini.setBytes(before);
     QVERIFY(ini.writeString(section, key, QStringLiteral("9")));
     QCOMPARE(ini.bytes(), after);
+}
+
+void TestBase::iniReadsBackEveryWrite()
+{
+    // Writes that insert lines move every line after them: each value written and each one before
+    // reads back, and the text is what the writes made of it.
+    ProfileIni ini;
+    ini.setBytes("[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n");
+    QVERIFY(ini.writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("3")));
+    QVERIFY(ini.writeString(QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("4")));
+    QVERIFY(ini.writeString(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("5")));
+    QVERIFY(ini.writeString(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("6")));
+    QVERIFY(ini.writeString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("7")));
+    QCOMPARE(ini.bytes(), QByteArray("[A]\r\na=6\r\nx=3\r\ny=7\r\n\r\n[B]\r\nb=5\r\n[C]\r\nc=4\r\n"));
+    const struct
+    {
+        const char *section, *key, *value;
+        int line;
+    } expected[] = {{"A", "a", "6", 2}, {"A", "x", "3", 3}, {"A", "y", "7", 4}, {"B", "b", "5", 7}, {"C", "c", "4", 9}};
+    for (const auto &e : expected) {
+        QCOMPARE(ini.readString(QLatin1String(e.section), QLatin1String(e.key)), QLatin1String(e.value));
+        QCOMPARE(ini.lineOf(QLatin1String(e.section), QLatin1String(e.key)), e.line);
+    }
+    QCOMPARE(ini.sections(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    QCOMPARE(ini.keys(QStringLiteral("a")), (QStringList{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("y")}));
 }
 
 void TestBase::iniSavesAtomicallyAndReloads()

@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QFileDialog>
 #include <QUndoStack>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheLanguage();
     void commandsReachTheirHooks();
     void portPageFollowsTheLanguage();
+    void pagesAreMadeWhenFirstShown();
     void exportNameGetsTheArchiveSuffix_data();
     void exportNameGetsTheArchiveSuffix();
     void undoAndRedoOnTheirKeys();
@@ -658,6 +660,45 @@ void TestMainForm::portPageFollowsTheLanguage()
     w.form->language().SwitchLanguage(0);
     QCOMPARE(w.pack.languageId, 0);
     check();
+}
+
+void TestMainForm::pagesAreMadeWhenFirstShown()
+{
+    // The window appears before its pages are made: a page is made when its sheet first shows, and
+    // then has the texts of the language chosen before it existed.
+    Window w(QByteArray("[Sys]\r\nLan=1\r\n"), shippedPacks());
+    if (!existsCaseBlind(w.home.folder(), QStringLiteral("ini/") + TLanguage_Pack::packFileName(1)))
+        QSKIP("language pack not shipped yet");
+    PortNameTables names;
+    PortTable table(w.pack, names, w.prompter);
+    LibraryTableList tables;
+    tables.append(&table);
+    w.form->setTables(&tables);
+    QPointer<QWidget> portPage;
+    QPointer<QWidget> functionPage;
+    w.form->setPageMaker(QStringLiteral("TeTabSheet1"), [&] { return portPage = new PortPage(table); });
+    w.form->setPageMaker(QStringLiteral("TeTabSheet2"), [&] { return functionPage = new QLabel(QStringLiteral("f")); });
+    w.form->FormShow();
+    QVERIFY(!portPage);
+    QVERIFY(!functionPage);
+
+    w.form->ShowTablePages();
+    QVERIFY(portPage);
+    QCOMPARE(portPage->parentWidget(), w.form->tabSheet(QStringLiteral("TeTabSheet1")));
+    QVERIFY(!functionPage);
+    QCOMPARE(w.caption("TeScrollingLabel1"), w.pack.text(3));
+    QCOMPARE(w.caption("TP_RecCopy_N1"), w.pack.text(89));
+
+    w.form->pageControl()->setCurrentWidget(w.form->tabSheet(QStringLiteral("TeTabSheet2")));
+    QVERIFY(functionPage);
+    QCOMPARE(functionPage->parentWidget(), w.form->tabSheet(QStringLiteral("TeTabSheet2")));
+    // Made once: showing the sheet again keeps the page.
+    QWidget *const made = portPage;
+    w.form->pageControl()->setCurrentWidget(w.form->tabSheet(QStringLiteral("TeTabSheet1")));
+    QCOMPARE(portPage.data(), made);
+
+    w.form->language().SwitchLanguage(0);
+    QCOMPARE(w.caption("TeScrollingLabel1"), w.pack.text(3));
 }
 
 void TestMainForm::exportNameGetsTheArchiveSuffix_data()

@@ -2,10 +2,10 @@
 
 #include "core/base/AtomicSave.h"
 #include "core/base/TextCodec.h"
+#include "core/base/TextConverter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace taroba {
@@ -52,6 +52,8 @@ ProfileIni::ProfileIni(const QString &path, Encoding encoding)
 bool ProfileIni::reload()
 {
     m_lines.clear();
+    m_parsed.clear();
+    rebuildIndex();
     m_error.clear();
     if (m_path.isEmpty())
         return true;
@@ -78,7 +80,7 @@ void ProfileIni::setBytes(const QByteArray &bytesIn)
             bytes.remove(0, 3);
         } else {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString decoded = utf8.decode(bytes);
+            const QString decoded = utf8.decode(bytes); // the decoder works only when its result is taken
             m_utf8 = !utf8.hasError();
         }
     }
@@ -97,6 +99,7 @@ void ProfileIni::setBytes(const QByteArray &bytesIn)
         m_lines.append(bytes.mid(start, end - start));
         start = end;
     }
+    parseAll();
 }
 
 QByteArray ProfileIni::bytes() const
@@ -109,61 +112,116 @@ QByteArray ProfileIni::bytes() const
     return out;
 }
 
-QString ProfileIni::decode(const QByteArray &bytes) const
-{
-    return m_utf8 ? QString::fromUtf8(bytes) : TextCodec::ansi().toUnicode(bytes);
-}
-
 QByteArray ProfileIni::encode(const QString &text) const
 {
-    return m_utf8 || (m_encoding == Encoding::Utf8OrAnsi && m_lines.isEmpty()) ? text.toUtf8()
-                                                                               : TextCodec::ansi().fromUnicode(text);
+    return m_utf8 ? text.toUtf8() : TextCodec::ansi().fromUnicode(text);
+}
+
+ProfileIni::Line ProfileIni::parseLine(const QString &decoded) const
+{
+    Line line;
+    const QString t = decoded.trimmed();
+    line.content = !t.isEmpty();
+    if (isSectionLine(t)) {
+        line.kind = Line::Section;
+        line.name = sectionName(t);
+        return line;
+    }
+    if (t.startsWith(QLatin1Char(';')))
+        return line;
+    const int eq = t.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+        line.kind = Line::Key;
+        line.name = t.left(eq).trimmed();
+        line.value = unquote(t.mid(eq + 1));
+    }
+    return line;
+}
+
+void ProfileIni::parseAll()
+{
+    m_parsed.clear();
+    m_parsed.reserve(m_lines.size());
+    // One converter for the whole text: opening one costs more than converting a line.
+    TextConverter converter(TextCodec::ansi());
+    QString decoded;
+    for (const QByteArray &raw : m_lines) {
+        const QByteArray b = body(raw);
+        if (m_utf8) {
+            decoded = QString::fromUtf8(b);
+        } else {
+            decoded.clear();
+            converter.appendToUnicode(decoded, b);
+        }
+        m_parsed.append(parseLine(decoded));
+    }
+    rebuildIndex();
+}
+
+void ProfileIni::rebuildIndex()
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+    Section *current = nullptr; // the section the lines belong to, when it is the first of its name
+    bool inSection = false;
+    for (int i = 0; i < m_parsed.size(); ++i) {
+        const Line &line = m_parsed.at(i);
+        if (line.kind == Line::Section) {
+            inSection = true;
+            const QString folded = line.name.toCaseFolded();
+            if (m_sectionIndex.contains(folded)) {
+                current = nullptr; // a later section of the same name is never read
+                continue;
+            }
+            m_sectionIndex.insert(folded, static_cast<int>(m_sections.size()));
+            m_sections.append(Section{i, i, {}});
+            current = &m_sections.last();
+            continue;
+        }
+        if (!inSection || !current)
+            continue;
+        if (line.content)
+            current->lastContent = i;
+        if (line.kind == Line::Key) {
+            const QString folded = line.name.toCaseFolded();
+            if (!current->keys.contains(folded))
+                current->keys.insert(folded, i);
+        }
+    }
+}
+
+const ProfileIni::Section *ProfileIni::sectionEntry(const QString &section) const
+{
+    const auto it = m_sectionIndex.constFind(section.trimmed().toCaseFolded());
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(*it);
 }
 
 int ProfileIni::findSection(const QString &section) const
 {
-    const QString wanted = section.trimmed();
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const QString t = decode(body(m_lines[i])).trimmed();
-        if (isSectionLine(t) && sectionName(t).compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const Section *s = sectionEntry(section);
+    return s ? s->line : -1;
 }
 
 int ProfileIni::findKey(int sectionLine, const QString &key, int *endOfSection) const
 {
-    const QString wanted = key.trimmed();
-    int lastContent = sectionLine;
-    int found = -1;
-    int i = sectionLine + 1;
-    for (; i < m_lines.size(); ++i) {
-        const QString t = decode(body(m_lines[i])).trimmed();
-        if (isSectionLine(t))
-            break;
-        if (!t.isEmpty())
-            lastContent = i;
-        if (found >= 0 || t.startsWith(QLatin1Char(';')))
-            continue;
-        const int eq = t.indexOf(QLatin1Char('='));
-        if (eq > 0 && t.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            found = i;
-    }
+    const Section *s = nullptr;
+    for (const Section &candidate : m_sections)
+        if (candidate.line == sectionLine)
+            s = &candidate;
+    if (!s)
+        return -1;
     if (endOfSection)
-        *endOfSection = lastContent;
-    return found;
+        *endOfSection = s->lastContent;
+    return s->keys.value(key.trimmed().toCaseFolded(), -1);
 }
 
 QString ProfileIni::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const int s = findSection(section);
-    if (s < 0)
+    const Section *s = sectionEntry(section);
+    if (!s)
         return defaultValue;
-    const int k = findKey(s, key, nullptr);
-    if (k < 0)
-        return defaultValue;
-    const QString t = decode(body(m_lines[k]));
-    return unquote(t.mid(t.indexOf(QLatin1Char('=')) + 1));
+    const int k = s->keys.value(key.trimmed().toCaseFolded(), -1);
+    return k < 0 ? defaultValue : m_parsed.at(k).value;
 }
 
 int ProfileIni::readInteger(const QString &section, const QString &key, int defaultValue) const
@@ -190,15 +248,13 @@ int ProfileIni::readInteger(const QString &section, const QString &key, int defa
 
 bool ProfileIni::hasKey(const QString &section, const QString &key) const
 {
-    const int s = findSection(section);
-    return s >= 0 && findKey(s, key, nullptr) >= 0;
+    return lineOf(section, key) > 0;
 }
 
 int ProfileIni::lineOf(const QString &section, const QString &key) const
 {
-    const int s = findSection(section);
-    const int k = s < 0 ? -1 : findKey(s, key, nullptr);
-    return k + 1;
+    const Section *s = sectionEntry(section);
+    return s ? s->keys.value(key.trimmed().toCaseFolded(), -1) + 1 : 0;
 }
 
 QList<QByteArray> ProfileIni::lineBodies() const
@@ -213,28 +269,21 @@ QList<QByteArray> ProfileIni::lineBodies() const
 QStringList ProfileIni::sections() const
 {
     QStringList out;
-    for (const QByteArray &line : m_lines) {
-        const QString t = decode(body(line)).trimmed();
-        if (isSectionLine(t))
-            out << sectionName(t);
-    }
+    for (const Line &line : m_parsed)
+        if (line.kind == Line::Section)
+            out << line.name;
     return out;
 }
 
 QStringList ProfileIni::keys(const QString &section) const
 {
     QStringList out;
-    const int s = findSection(section);
-    if (s < 0)
+    const Section *s = sectionEntry(section);
+    if (!s)
         return out;
-    for (int i = s + 1; i < m_lines.size(); ++i) {
-        const QString t = decode(body(m_lines[i])).trimmed();
-        if (isSectionLine(t))
-            break;
-        const int eq = t.indexOf(QLatin1Char('='));
-        if (eq > 0 && !t.startsWith(QLatin1Char(';')))
-            out << t.left(eq).trimmed();
-    }
+    for (int i = s->line + 1; i < m_parsed.size() && m_parsed.at(i).kind != Line::Section; ++i)
+        if (m_parsed.at(i).kind == Line::Key)
+            out << m_parsed.at(i).name;
     return out;
 }
 
@@ -250,36 +299,58 @@ bool ProfileIni::writeString(const QString &section, const QString &key, const Q
             return false;
         }
         m_lines = current.m_lines;
+        m_parsed = current.m_parsed;
+        m_sections = current.m_sections;
+        m_sectionIndex = current.m_sectionIndex;
         m_utf8 = current.m_utf8;
         m_bom = current.m_bom;
     }
     // A value that would not read back whole (line breaks) is cut at the first one.
     QString v = value;
-    const int brk = v.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (brk >= 0)
-        v.truncate(brk);
+    for (qsizetype i = 0; i < v.size(); ++i)
+        if (v.at(i) == QLatin1Char('\r') || v.at(i) == QLatin1Char('\n')) {
+            v.truncate(i);
+            break;
+        }
     auto ensureTerminated = [this](int i) {
         if (i >= 0 && i < m_lines.size() && !m_lines[i].endsWith('\n') && !m_lines[i].endsWith('\r'))
             m_lines[i] += "\r\n";
     };
+    // Only the lines written are decoded; the index is rebuilt from what is already parsed.
+    auto setLine = [this](int i, const QByteArray &raw) {
+        m_lines[i] = raw;
+        m_parsed[i] = parseLine(m_utf8 ? QString::fromUtf8(body(raw)) : TextCodec::ansi().toUnicode(body(raw)));
+    };
+    auto insertLine = [this, &setLine](int i, const QByteArray &raw) {
+        m_lines.insert(i, QByteArray());
+        m_parsed.insert(i, Line());
+        setLine(i, raw);
+    };
+    // A file of either encoding that is still empty is begun in UTF-8, every line of it.
+    if (m_lines.isEmpty() && m_encoding == Encoding::Utf8OrAnsi)
+        m_utf8 = true;
     const int s = findSection(section);
     if (s < 0) {
         ensureTerminated(static_cast<int>(m_lines.size()) - 1);
-        m_lines.append(encode(QLatin1Char('[') + section + QLatin1Char(']')) + "\r\n");
-        m_lines.append(encode(key + QLatin1Char('=') + v) + "\r\n");
+        insertLine(static_cast<int>(m_lines.size()), encode(QLatin1Char('[') + section + QLatin1Char(']')) + "\r\n");
+        insertLine(static_cast<int>(m_lines.size()), encode(key + QLatin1Char('=') + v) + "\r\n");
     } else {
         int end = s;
         const int k = findKey(s, key, &end);
         if (k >= 0) {
-            const QString t = decode(body(m_lines[k]));
-            const QString existingKey = t.left(t.indexOf(QLatin1Char('='))).trimmed();
+            const QString existingKey = m_parsed.at(k).name;
             const QByteArray terminator = m_lines[k].mid(body(m_lines[k]).size());
-            m_lines[k] = encode(existingKey + QLatin1Char('=') + v) + (terminator.isEmpty() ? "\r\n" : terminator);
-        } else {
-            ensureTerminated(end);
-            m_lines.insert(end + 1, encode(key + QLatin1Char('=') + v) + "\r\n");
+            setLine(k, encode(existingKey + QLatin1Char('=') + v) + (terminator.isEmpty() ? "\r\n" : terminator));
+            // The key keeps its name and its line: the index stands (unless the name did not
+            // convert back as it was).
+            if (m_parsed.at(k).kind != Line::Key || m_parsed.at(k).name != existingKey)
+                rebuildIndex();
+            return m_path.isEmpty() ? true : save();
         }
+        ensureTerminated(end);
+        insertLine(end + 1, encode(key + QLatin1Char('=') + v) + "\r\n");
     }
+    rebuildIndex();
     return m_path.isEmpty() ? true : save();
 }
 

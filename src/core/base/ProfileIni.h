@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@ namespace taroba {
 // characters. A write replaces the value in place, adds a missing key at the end of its section and a
 // missing section at the end of the file, and keeps every other line byte for byte; lines end CR LF.
 // Reads use the text loaded last; a write to a file first reads it again, as the profile functions do.
+// The text is decoded once when loaded into lines and a case-blind index of sections and keys, so a
+// read is a lookup; a write changes its line and the index with it.
 class ProfileIni
 {
 public:
@@ -49,16 +52,39 @@ public:
     QString lastError() const { return m_error; }
 
 private:
+    // What one line is, decoded and trimmed once.
+    struct Line
+    {
+        enum Kind : quint8 { Other, Section, Key };
+        Kind kind = Other;
+        bool content = false; // not blank
+        QString name;         // section or key name as written, trimmed
+        QString value;        // a key's value as read (unquoted, capped)
+    };
+    // A section as found first in the text: its line, its last non-blank line, its keys (first wins).
+    struct Section
+    {
+        int line = -1;
+        int lastContent = -1;
+        QHash<QString, int> keys; // case-folded name -> line
+    };
+
     int findSection(const QString &section) const;
     int findKey(int sectionLine, const QString &key, int *endOfSection) const;
-    QString decode(const QByteArray &bytes) const;
+    const Section *sectionEntry(const QString &section) const;
     QByteArray encode(const QString &text) const;
+    Line parseLine(const QString &decoded) const;
+    void parseAll();
+    void rebuildIndex();
 
     QString m_path;
     Encoding m_encoding = Encoding::Ansi;
     bool m_utf8 = false;
     bool m_bom = false;
-    QList<QByteArray> m_lines; // without line ends
+    QList<QByteArray> m_lines; // with their line ends, byte for byte
+    QList<Line> m_parsed;      // one per line
+    QList<Section> m_sections; // first occurrence of each name, in text order
+    QHash<QString, int> m_sectionIndex; // case-folded name -> index in m_sections
     mutable QString m_error;
 };
 

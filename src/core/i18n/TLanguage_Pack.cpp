@@ -4,6 +4,8 @@
 #include "core/base/Prompter.h"
 #include "core/base/TextCodec.h"
 
+#include <QFileInfo>
+
 namespace taroba {
 
 const QString TLanguage_Pack::NullText = QStringLiteral("(Null)");
@@ -25,12 +27,15 @@ QString TLanguage_Pack::stripLeadingBar(const QString &value)
 void TLanguage_Pack::LoadLanguagePack(const QString &path, Prompter *prompter)
 {
     m_reader = ProfileIni(QString(), ProfileIni::Encoding::Utf8OrAnsi);
+    m_loadedPath.clear();
     ProfileIni reader(path, ProfileIni::Encoding::Utf8OrAnsi);
     if (!reader.lastError().isEmpty()) {
         if (prompter)
             prompter->plain(QStringLiteral("Lang File Error!"));
     } else {
-        m_reader = reader;
+        m_reader = std::move(reader);
+        if (QFileInfo(path).isFile())
+            m_loadedPath = path;
     }
     texts.resize(TextCount);
     for (int n = 0; n < TextCount; ++n)

@@ -26,6 +26,8 @@ public:
     // Fills all texts from the pack at path; a missing file gives "(Null)" everywhere. When the file
     // exists but cannot be read, prompter (if any) shows "Lang File Error!". languageId is unchanged.
     void LoadLanguagePack(const QString &path, Prompter *prompter = nullptr);
+    // The pack file whose texts are held; empty when none could be read.
+    QString loadedPath() const { return m_loadedPath; }
     // One value of the pack last loaded, with the leading-bar rule applied.
     QString ReadPackText(const QString &section, const QString &key, const QString &defaultValue) const;
 
@@ -47,6 +49,7 @@ public:
 
 private:
     ProfileIni m_reader;
+    QString m_loadedPath;
 };
 
 } // namespace taroba

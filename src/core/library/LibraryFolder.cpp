@@ -171,9 +171,11 @@ bool LibraryFolder::stageFile(const QString &name, const QByteArray &bytes)
 {
     if (m_stage.isEmpty() || !isPlainName(name))
         return fail(Failure::Write, m_folder + name, fileio::systemReason(EINVAL).c_str());
-    QString why;
-    if (!writeBytesDurably(m_stage + name, bytes, &why))
-        return fail(Failure::Write, m_folder + name, why);
+    // Each staged file is synced; the stage folder once, before the journal names its files.
+    std::string why;
+    if (!fileio::writeFileDurably(native(m_stage + name), bytes.constData(), size_t(bytes.size()), &why,
+                                  fileio::DurableFile::FolderSync::ByCaller))
+        return fail(Failure::Write, m_folder + name, reasonOf(why));
     return true;
 }
 
@@ -197,7 +199,11 @@ bool LibraryFolder::commit(const QStringList &dropUnlessStaged)
                 return fail(Failure::Write, m_folder + entry, QStringLiteral("not a regular file"));
         }
     }
-    // Every staged file is on disk; from the journal on the new library is the one that counts.
+    // Every staged file is on disk under its name; from the journal on the new library is the one
+    // that counts.
+    std::string stageWhy;
+    if (!fileio::syncFolder(native(m_stage), &stageWhy))
+        return fail(Failure::Write, m_stage, reasonOf(stageWhy));
     QByteArray journal = "stage " + QFile::encodeName(QDir(m_stage).dirName()) + '\n';
     for (const QString &name : staged)
         journal += "put " + name.toUtf8() + '\n';
@@ -260,8 +266,11 @@ bool LibraryFolder::recover(const QString &folderPath, QString *error)
             if (!stage.isEmpty() && lstatOf(stage + name, &st)) {
                 if (!proceed())
                     return failWith(QStringLiteral("interrupted"));
-                if (!fileio::renameDurably(native(stage + name), native(folder + name), &why))
-                    return failWith(folder + name + QStringLiteral(": ") + reasonOf(why));
+                // The folder is synced once after every move, before the journal goes: a move a
+                // power loss undid is carried on again from the journal.
+                if (::rename(QFile::encodeName(stage + name).constData(), QFile::encodeName(folder + name).constData())
+                    != 0)
+                    return failWith(folder + name + QStringLiteral(": ") + reasonOf(fileio::systemReason(errno)));
             }
             removeOtherSpellings(folder + name);
         }

@@ -16,6 +16,12 @@
 
 namespace taroba {
 
+namespace {
+// How many cells of a column are measured to fit its width.
+constexpr int kWidthSample = 64;
+} // namespace
+
+
 TableGridView::TableGridView(QWidget *parent)
     : QTableView(parent)
     , m_delegate(new TableCellDelegate(this))
@@ -258,9 +264,12 @@ int TableGridView::fittedWidth(int column, bool withContent) const
     if (withContent) {
         const QFontMetrics metrics = fontMetrics();
         const int cap = metrics.averageCharWidth() * 28;
+        // A bounded sample of the cells, spread over the whole table: measuring every cell of a
+        // large table made the window wait before it appeared.
         int content = 0;
         const QList<QStringList> &rows = m_grid->allRows();
-        for (qsizetype r = 1; r < rows.size() && content < cap; ++r) {
+        const qsizetype stride = std::max<qsizetype>(1, (rows.size() - 1) / kWidthSample);
+        for (qsizetype r = 1; r < rows.size() && content < cap; r += stride) {
             const QString &text = rows.at(r).at(column);
             if (!text.isEmpty())
                 content = std::max(content, metrics.horizontalAdvance(text));
@@ -340,7 +349,9 @@ void TableGridView::growToChangedCells()
         if (m_grid->hasColumnWidth(c))
             continue;
         int content = 0;
-        for (int r = std::max(m_changedFirstRow, 1); r <= lastRow && content < cap; ++r)
+        const int firstRow = std::max(m_changedFirstRow, 1);
+        const int stride = std::max(1, (lastRow - firstRow + 1) / kWidthSample);
+        for (int r = firstRow; r <= lastRow && content < cap; r += stride)
             content = std::max(content, metrics.horizontalAdvance(m_grid->displayedCell(r, c)));
         const int wanted = std::min(content, cap) + 2 * cellMargin + 6;
         if (wanted > columnWidth(c))

@@ -53,9 +53,17 @@ void InterfaceLanguage::ApplyTableTexts()
         m_tables->retitleAll();
 }
 
+void InterfaceLanguage::applyToPage(QWidget *page)
+{
+    m_interfaceMap.apply(m_pack, windows(), nullptr, page);
+    m_tableMap.apply(m_pack, windows(), nullptr, page);
+}
+
 void InterfaceLanguage::ApplyLanguage(const QString &path, int id)
 {
-    m_pack.LoadLanguagePack(path, m_prompter);
+    // The pack read at start-up is the one the window usually shows first: it is not read twice.
+    if (path.isEmpty() || m_pack.loadedPath() != path)
+        m_pack.LoadLanguagePack(path, m_prompter);
     ApplyPlatformTexts(id);
     ApplyInterfaceTexts();
     ApplyTableTexts();

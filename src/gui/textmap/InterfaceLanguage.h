@@ -47,6 +47,8 @@ public:
 
     void ApplyInterfaceTexts();
     void ApplyTableTexts();
+    // The texts of the controls inside page, a page made after the language was applied.
+    void applyToPage(QWidget *page);
     void ApplyLanguage(const QString &path, int id);
     // The language the user chose last ([Sys] "Lan": 0 Chinese, 1 English, anything else Traditional).
     void ChooseFirstLanguage();

@@ -130,12 +130,15 @@ QStringList TextMap::listEntries(const TextMapEntry &first, const TLanguage_Pack
     return items;
 }
 
-void TextMap::apply(const TLanguage_Pack &pack, const QList<QWidget *> &windows, QStringList *missing) const
+void TextMap::apply(const TLanguage_Pack &pack, const QList<QWidget *> &windows, QStringList *missing,
+                    const QWidget *within) const
 {
     QSet<QString> listsDone;
     for (const TextMapEntry &e : m_entries) {
         const QString objectName = QString::fromLatin1(e.object);
-        QObject *object = findControl(findWindow(windows, e.window), objectName);
+        QObject *object = nullptr;
+        if (QWidget *window = findWindow(windows, e.window); window && (!within || window->isAncestorOf(within)))
+            object = findControl(within ? const_cast<QWidget *>(within) : window, objectName);
         if (!object) {
             if (missing)
                 missing->append(QString::fromLatin1(e.window) + QLatin1Char('/') + objectName);

@@ -57,7 +57,9 @@ public:
 
     // Applies every entry in order. Windows are found among `windows` by object name; an entry whose
     // window or control does not exist (yet) is skipped and its "window/object" added to *missing.
-    void apply(const TLanguage_Pack &pack, const QList<QWidget *> &windows, QStringList *missing = nullptr) const;
+    // With `within`, only the controls inside that widget (a page made later) are given their texts.
+    void apply(const TLanguage_Pack &pack, const QList<QWidget *> &windows, QStringList *missing = nullptr,
+               const QWidget *within = nullptr) const;
 
     // Windows file dialog filter ("desc|pattern|desc|pattern") as Qt name filters ("desc (pattern)").
     static QStringList toNameFilters(const QString &filter);

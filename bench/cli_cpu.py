@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""CPU time of the command line on the largest library, beside the process floor and Python's csv module.
+
+Usage: cli_cpu.py BUILD_BIN_DIR [--runs N]
+
+Writes the largest library (bench/max_library.py) into a scratch folder and a program folder beside it
+(ini/ from the source tree), then runs, alternately and N times each (default 15):
+  taroba --version            the process floor
+  taroba check LIBRARY        open the library
+  taroba resave LIBRARY       open it and save it again
+and prints the mean CPU time (user + system) of each, the ratios, and Python's csv read + write of the
+same ten files for the resave's share above the floor. CPU time, not wall time: the machine is shared.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+import max_library  # noqa: E402
+
+
+def cpu_of(argv):
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise SystemExit("%s failed (%d): %s" % (" ".join(argv), proc.returncode, proc.stderr.read().decode()))
+    return usage.ru_utime + usage.ru_stime
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("bin")
+    ap.add_argument("--runs", type=int, default=15)
+    args = ap.parse_args()
+    taroba = os.path.join(args.bin, "taroba")
+    with tempfile.TemporaryDirectory() as scratch:
+        library = os.path.join(scratch, "largest")
+        home = os.path.join(scratch, "home")
+        max_library.write_library(os.path.join(SOURCE, "data", "samples"), library)
+        shutil.copytree(os.path.join(SOURCE, "data", "ini"), os.path.join(home, "ini"))
+        os.makedirs(os.path.join(home, "data"))
+        base = [taroba, "--home", home]
+        runs = {"version": [], "check": [], "resave": []}
+        for _ in range(args.runs):
+            runs["version"].append(cpu_of(base + ["--version"]))
+            runs["check"].append(cpu_of(base + ["check", library]))
+            runs["resave"].append(cpu_of(base + ["resave", library]))
+        python_ms = max_library.baseline(library)
+    mean = {k: sum(v) / len(v) * 1000.0 for k, v in runs.items()}
+    print("taroba --version   %.1f ms CPU (floor)" % mean["version"])
+    print("taroba check       %.1f ms CPU: %.2fx the floor" % (mean["check"], mean["check"] / mean["version"]))
+    above = mean["resave"] - mean["version"]
+    print("taroba resave      %.1f ms CPU, %.1f ms above the floor" % (mean["resave"], above))
+    print("Python csv read + write of the same files %.2f ms: resave above its floor %.2fx" %
+          (python_ms, above / python_ms))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Start-up to the visible main window, beside a bare Qt window, under Xvfb.
+
+Usage: startup_window.py BUILD_BIN_DIR [--runs N]
+
+Writes the largest library (bench/max_library.py) and a program folder (ini/ from the source tree),
+starts one Xvfb, then launches alternately N times each (default 10):
+  TarobaMgr --home HOME LIBRARY   the window with the largest library opened from the command line
+  bench_bare_window               a bare Qt Widgets window holding an empty 1025x34 QTableWidget
+polling every 10 ms (xdotool) until a window of the process is visible, then ends it. Prints the
+median time to a visible window of each and their ratio. Needs Xvfb and xdotool.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+import max_library  # noqa: E402
+
+
+def visible(pid, env):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return found.returncode == 0 and found.stdout.strip() != b""
+
+
+def time_to_window(argv, env, limit=30.0):
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while time.perf_counter() - start < limit:
+            if visible(proc.pid, env):
+                return time.perf_counter() - start
+            if proc.poll() is not None:
+                raise SystemExit("%s ended before its window showed" % argv[0])
+            time.sleep(0.01)
+        raise SystemExit("%s showed no window in %.0f s" % (argv[0], limit))
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("bin")
+    ap.add_argument("--runs", type=int, default=10)
+    args = ap.parse_args()
+    display = ":%d" % (90 + os.getpid() % 100)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    try:
+        for _ in range(500):
+            if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                break
+            time.sleep(0.01)
+        with tempfile.TemporaryDirectory() as scratch:
+            library = os.path.join(scratch, "largest")
+            home = os.path.join(scratch, "home")
+            max_library.write_library(os.path.join(SOURCE, "data", "samples"), library)
+            shutil.copytree(os.path.join(SOURCE, "data", "ini"), os.path.join(home, "ini"))
+            os.makedirs(os.path.join(home, "data"))
+            env["XDG_CONFIG_HOME"] = os.path.join(scratch, "config")
+            window = [os.path.join(args.bin, "TarobaMgr"), "--home", home, library]
+            bare = [os.path.join(args.bin, "bench_bare_window")]
+            times = {"window": [], "bare": []}
+            for _ in range(args.runs):
+                times["window"].append(time_to_window(window, env))
+                times["bare"].append(time_to_window(bare, env))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    ours = statistics.median(times["window"]) * 1000.0
+    floor = statistics.median(times["bare"]) * 1000.0
+    print("TarobaMgr with the largest library: median %.0f ms (min %.0f, max %.0f)" %
+          (ours, min(times["window"]) * 1000.0, max(times["window"]) * 1000.0))
+    print("bare Qt window, empty 1025x34 table: median %.0f ms (min %.0f, max %.0f)" %
+          (floor, min(times["bare"]) * 1000.0, max(times["bare"]) * 1000.0))
+    print("ratio %.2f" % (ours / floor))
+
+
+if __name__ == "__main__":
+    main()
