@@ -32,6 +32,7 @@ PACKS = [  # (column in the table, file name)
     (3, "Lang_ChineseBig5.lan"),
 ]
 TEXT_COUNT = 1001
+TEXT_LIMIT = 2000  # texts above the table's 1001 entries are read from the pack when asked for
 MAX_VALUE_BYTES = 2047
 NUMBERS_HEADER = ROOT / "tests" / "i18n" / "RequiredTextNumbers.h"
 REF = re.compile(r"^=(\d+)$")
@@ -49,7 +50,7 @@ def read_table():
         if len(cells) != 4 or not cells[0].isdigit():
             sys.exit(f"{TABLE.name}:{lineno}: expected number and three texts")
         n = int(cells[0])
-        if not 0 <= n < TEXT_COUNT or n in rows:
+        if not 0 <= n < TEXT_LIMIT or n in rows:
             sys.exit(f"{TABLE.name}:{lineno}: bad or repeated text number {n}")
         rows[n] = cells
         order.append(n)

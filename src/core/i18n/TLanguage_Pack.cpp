@@ -44,7 +44,12 @@ QString TLanguage_Pack::ReadPackText(const QString &section, const QString &key,
 
 QString TLanguage_Pack::text(int n) const
 {
-    return n >= 0 && n < texts.size() ? texts[n] : NullText;
+    if (n >= 0 && n < texts.size())
+        return texts[n];
+    // Texts added after the 1001 of the string table are read from the pack when asked for.
+    if (n >= TextCount && n < TextLimit)
+        return ReadPackText(QStringLiteral("Public"), QStringLiteral("str_%1").arg(n), NullText);
+    return NullText;
 }
 
 QString TLanguage_Pack::packFileName(int id)

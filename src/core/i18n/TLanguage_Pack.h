@@ -16,6 +16,7 @@ class TLanguage_Pack
 {
 public:
     static constexpr int TextCount = 1001;
+    static constexpr int TextLimit = 2000; // texts TextCount.. are read from the pack when asked for
     static const QString NullText; // "(Null)"
 
     TLanguage_Pack();
@@ -29,7 +30,7 @@ public:
     // One value of the pack last loaded, with the leading-bar rule applied.
     QString ReadPackText(const QString &section, const QString &key, const QString &defaultValue) const;
 
-    // Text N; "(Null)" outside 0..1000.
+    // Text N; "(Null)" outside 0..1999 or when the pack lacks it.
     QString text(int n) const;
     QString operator[](int n) const { return text(n); }
 
