@@ -27,6 +27,7 @@
 #include "gui/dialplan/VpnPrefixPage.h"
 #include "gui/dialplan/WirelessRoutePage.h"
 #include "gui/dialplan/AuthPasswordPage.h"
+#include "gui/check/LibraryCheckPanel.h"
 #include "gui/ops/DeviceOperations.h"
 #include "gui/dialplan/FunctionPage.h"
 #include "gui/dialplan/TimeSwitchPage.h"
@@ -168,6 +169,13 @@ int main(int argc, char *argv[])
         if (completed)
             mainForm.showTransferCompleted(transfer.lastChainWasUpload(), transfer.lastChainSlot());
     });
+
+    // The library check: its command and dock, and the question before a save or an upload of a
+    // library with errors.
+    LibraryCheckPanel checkPanel(mainForm, library, dataLib, pack, prompter);
+    checkPanel.install();
+    dataLib.confirmFolderSave = [&checkPanel] { return checkPanel.gate().confirm(CheckGate::Purpose::Save); };
+    transfer.confirmUpload = [&checkPanel] { return checkPanel.gate().confirm(CheckGate::Purpose::Upload); };
     // A running chain can be stopped from the progress window; it ends as on a lost link.
     QObject::connect(&transfer, &LibraryTransfer::runningChanged, &progress, &TMessage_Form::setCancellable);
     QObject::connect(&progress, &TMessage_Form::cancelRequested, &transfer, [&transfer, &progress, &pack] {

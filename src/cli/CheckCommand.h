@@ -2,17 +2,29 @@
 
 #include "cli/LibraryCommand.h"
 
+namespace taroba {
+struct CheckFinding;
+} // namespace taroba
+
 namespace taroba::cli {
 
-// "taroba check DIR": opens DIR as the window's "open directory library" does and shows what the
-// open would show; fails when the library does not open.
+// "taroba check LIBRARY": opens a library folder, or a library archive (.tzip) unpacked into a
+// working folder, as the window does and shows what the open would show; then runs the
+// whole-library check on its files and prints the findings, one a line like a compiler
+// ("TP.csv:12: error: message [rule]"), or as JSON with --format json. Exit code 1 when the
+// library does not open or the check finds an error.
 class CheckCommand : public LibraryCommand
 {
 public:
     CheckCommand();
 
 protected:
+    void addOptions(QCommandLineParser &parser) override;
+    QString checkOptions(const QCommandLineParser &parser) override;
     int work(const QStringList &arguments) override;
+
+private:
+    bool m_json = false;
 };
 
 } // namespace taroba::cli

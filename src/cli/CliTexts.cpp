@@ -54,6 +54,8 @@ constexpr Translation Table[] = {
     {"saved %1 into %2", "已将 %1 保存到 %2", "已將 %1 儲存到 %2"},
     {"exported %1 into %2", "已将 %1 导出到 %2", "已將 %1 匯出到 %2"},
     {"imported %1 into %2", "已将 %1 导入到 %2", "已將 %1 匯入到 %2"},
+    {"%1 errors, %2 warnings", "%1 个错误，%2 个警告", "%1 個錯誤，%2 個警告"},
+    {"--format takes text or json, not %1", "--format 只能是 text 或 json，不能是 %1", "--format 只能是 text 或 json，不能是 %1"},
     // The exchange.
     {"no remote file named", "没有指定交换机上的文件", "沒有指定交換機上的檔案"},
     {"remote path %1 names a folder; name the file", "远程路径 %1 是文件夹；请指定文件", "遠端路徑 %1 是資料夾；請指定檔案"},

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void leadingBar_data();
     void leadingBar();
     void missingKeysReadNull();
+    void textsBeyondTheTableReadWhenAsked();
     void caseBlindKeysAndEncodings_data();
     void caseBlindKeysAndEncodings();
     void unreadablePackWarnsAndReadsNull();
@@ -70,6 +71,25 @@ void TestLanguagePack::missingKeysReadNull()
 
     pack.LoadLanguagePack(dir.filePath(QStringLiteral("absent.lan")));
     QCOMPARE(pack.text(2), QStringLiteral("(Null)"));
+}
+
+void TestLanguagePack::textsBeyondTheTableReadWhenAsked()
+{
+    // Texts added after the 1001 of the table come from the pack on demand, in the language loaded.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("more.lan"));
+    writeFile(path, "[Public]\r\nstr_2=Ports\r\nstr_1050=Check library\r\nstr_1999=last\r\nstr_2000=beyond\r\n");
+    TLanguage_Pack pack;
+    pack.LoadLanguagePack(path);
+    QCOMPARE(pack.text(1050), QStringLiteral("Check library"));
+    QCOMPARE(pack.text(1999), QStringLiteral("last"));
+    QCOMPARE(pack.text(1051), QStringLiteral("(Null)"));
+    QCOMPARE(pack.text(2000), QStringLiteral("(Null)"));
+    QCOMPARE(pack.texts.size(), 1001);
+
+    writeFile(path, "[Public]\r\nstr_1050=Bibliothek\r\n");
+    pack.LoadLanguagePack(path);
+    QCOMPARE(pack.text(1050), QStringLiteral("Bibliothek"));
 }
 
 void TestLanguagePack::caseBlindKeysAndEncodings_data()

@@ -161,6 +161,8 @@ bool LibraryTransfer::uploadCommand(int slot)
         m_prompter.warn(m_pack.text(UploadNoLibrary[slot]));
         return false;
     }
+    if (confirmUpload && !confirmUpload())
+        return false;
     return beginUpload(slot);
 }
 

@@ -63,6 +63,9 @@ public:
     // window (logged in, library open, no chain running), then the chain. True when it started.
     bool downloadCommand(int slot);
     bool uploadCommand(int slot);
+    // Asked by uploadCommand once the upload may start, before anything is written or sent: false
+    // stops it without a further message (the window checks the library here).
+    std::function<bool()> confirmUpload;
     // The upload once the library to send is open: progress window, transferKind, the open library
     // written into the slot folder, then StartLibraryUpload. The command line comes in here.
     bool beginUpload(int slot);

@@ -348,6 +348,8 @@ bool TManage_DataLib::SaveFolderLibrary(const QString &folder)
         m_prompter.warn(m_pack.text(583));
         return false;
     }
+    if (confirmFolderSave && !confirmFolderSave())
+        return false;
     // Rows the files cannot hold are named before anything is written; the user may still save.
     if (!m_tables.confirmRowsDroppedAtSave(m_pack, m_prompter))
         return false;

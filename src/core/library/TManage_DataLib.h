@@ -42,6 +42,9 @@ public:
     // The folder the open library came from: set by OpenFolderLibrary, emptied by OpenSlotLibrary.
     // Where "save" puts the library back.
     QString sourceFolder;
+    // Asked by SaveFolderLibrary once a library is open, before anything else: false stops the save
+    // without a further message (the window checks the library here).
+    std::function<bool()> confirmFolderSave;
 
     bool isOpen() const { return !openSlot.isEmpty() || !openFolder.isEmpty(); }
     QString windowTitle() const { return m_title; }

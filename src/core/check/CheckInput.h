@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/check/CheckFinding.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace taroba {
+
+class LibraryImage;
+class TLanguage_Pack;
+
+// The values of a library that the check looks at, read from the files as the exchange gets them,
+// each with the line it stands on. Lines that a table's loader skips are skipped here too.
+struct CheckInput
+{
+    struct Port
+    {
+        int line = 0;
+        int port = 0;
+        int typeIndex = -1;
+        QString number, serviceClass, hotLine, forward, vpnShort;
+    };
+    struct Route
+    {
+        int line = 0;
+        int row = 0; // item row of the route grid as a load fills it
+        QString group, pattern;
+    };
+    struct ServiceItem
+    {
+        int line = 0;
+        int serviceClass = 0, item = 0;
+        QString group;
+    };
+    struct Password
+    {
+        int line = 0;
+        int entry = 0;
+        QString password, serviceClass;
+    };
+    struct SwitchRow
+    {
+        int line = 0;
+        int row = 0;          // grid row: line minus one
+        QStringList cells;    // column 0 (the class, already less 2) and the six slots
+    };
+    struct PrefixCode
+    {
+        int line = 0; // the line of its prefix (attribute 1)
+        int row = 0;
+        QString prefix, length;
+    };
+    struct Function
+    {
+        int line = 0;
+        int row = 0;
+        QString name, code;
+    };
+    struct Setting
+    {
+        QString section, key, value;
+        int line = 0;
+    };
+
+    QString fileName[10];
+    bool present[10] = {};
+    QList<Port> ports; // file order, every line (a port given twice is in twice)
+    QList<Route> routes;
+    QList<ServiceItem> serviceItems;
+    QSet<int> serviceClasses; // the classes Srv.csv defines (those with an item)
+    QList<Password> passwords;
+    QList<SwitchRow> switchRows;
+    QList<PrefixCode> prefixCodes;
+    QList<Function> functions;
+    QList<Setting> hostSettings; // sys.cfg as a profile reads it: first section of a name only
+    QList<Setting> script;       // every key line of hivr.cfg
+
+    static CheckInput read(const LibraryImage &image);
+    // The value of a sys.cfg key as the exchange reads it; null when absent.
+    const Setting *setting(const QString &section, const QString &key) const;
+};
+
+// The check's findings are made here; rules add to one list.
+class CheckReport
+{
+public:
+    CheckReport(const CheckInput &input, const TLanguage_Pack &pack) : m_input(input), m_pack(pack) {}
+
+    void add(CheckFinding::Severity severity, int fileIndex, int line, const QString &key, const char *rule,
+             const QString &message, const CheckFinding::Place &place);
+    // Text n of the pack with %1 .. %n filled in.
+    QString text(int n, const QStringList &args = {}) const;
+    const CheckInput &input() const { return m_input; }
+    CheckFindings take() { return std::move(m_findings); }
+
+private:
+    const CheckInput &m_input;
+    const TLanguage_Pack &m_pack;
+    CheckFindings m_findings;
+};
+
+namespace CheckRules {
+void references(CheckReport &report);
+void numbers(CheckReport &report);
+void targets(CheckReport &report);
+void duplicates(CheckReport &report);
+} // namespace CheckRules
+
+} // namespace taroba

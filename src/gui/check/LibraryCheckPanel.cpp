@@ -1,0 +1,130 @@
+#include "gui/check/LibraryCheckPanel.h"
+
+#include "core/base/Prompter.h"
+#include "core/check/CheckLocator.h"
+#include "core/check/CheckTexts.h"
+#include "core/check/LibraryCheck.h"
+#include "core/check/LibraryImage.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibrarySet.h"
+#include "core/library/TManage_DataLib.h"
+#include "core/tables/grid/StringGrid.h"
+#include "gui/TMain_Form.h"
+#include "gui/check/CheckDock.h"
+#include "gui/table/TableGridView.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace taroba {
+
+namespace {
+// The sheets of the files that have no grid to select in.
+QString sheetOfFile(int fileIndex)
+{
+    switch (fileIndex) {
+    case 5:
+        return QStringLiteral("TeTabSheet9");
+    case 6:
+        return QStringLiteral("TeTabSheet11");
+    default:
+        return {};
+    }
+}
+
+void showSheetHolding(TMain_Form &form, QWidget *widget)
+{
+    QTabWidget *pages = form.pageControl();
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->widget(i) == widget || pages->widget(i)->isAncestorOf(widget)) {
+            pages->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+} // namespace
+
+LibraryCheckPanel::LibraryCheckPanel(TMain_Form &form, LibrarySet &library, TManage_DataLib &manager,
+                                     const TLanguage_Pack &pack, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_library(library)
+    , m_manager(manager)
+    , m_pack(pack)
+    , m_prompter(prompter)
+    , m_gate(library.tables(), pack, prompter)
+{
+    m_gate.showFindings = [this](const CheckFindings &findings) { showFindings(findings); };
+}
+
+void LibraryCheckPanel::install()
+{
+    m_dock = new CheckDock(m_pack, &m_form);
+    m_form.addDockWidget(Qt::BottomDockWidgetArea, m_dock);
+    m_dock->hide();
+    connect(m_dock, &CheckDock::findingActivated, this, &LibraryCheckPanel::showFinding);
+
+    m_action = new QAction(m_pack.text(CheckTexts::CheckCommand), &m_form);
+    m_action->setObjectName(QStringLiteral("Check_Action"));
+    m_action->setShortcut(QKeySequence(Qt::Key_F7));
+    m_action->setShortcutContext(Qt::WindowShortcut);
+    m_action->setToolTip(m_pack.text(CheckTexts::CheckCommand) + QStringLiteral(" (F7)"));
+    // On the window itself, so that F7 works whatever the tool bar shows.
+    m_form.addAction(m_action);
+    if (auto *bar = m_form.findChild<QToolBar *>(QStringLiteral("Main_ToolBar"))) {
+        bar->addAction(m_action);
+        if (QWidget *button = bar->widgetForAction(m_action)) {
+            button->setObjectName(QStringLiteral("Check_ToolButton"));
+            button->setAccessibleName(m_action->text());
+        }
+    }
+    connect(m_action, &QAction::triggered, this, &LibraryCheckPanel::runCheck);
+}
+
+void LibraryCheckPanel::runCheck()
+{
+    m_action->setText(m_pack.text(CheckTexts::CheckCommand));
+    if (!m_manager.isOpen()) {
+        m_prompter.warn(m_pack.text(583));
+        return;
+    }
+    LibraryImage image;
+    QString error;
+    if (!LibraryImage::fromTables(m_library.tables(), image, &error)) {
+        m_prompter.error(error);
+        return;
+    }
+    showFindings(LibraryCheck(m_pack).run(image));
+}
+
+void LibraryCheckPanel::showFindings(const CheckFindings &findings)
+{
+    m_dock->setFindings(findings);
+    m_dock->show();
+    m_dock->raise();
+}
+
+void LibraryCheckPanel::showFinding(const CheckFinding &finding)
+{
+    const CheckCell cell = locateFinding(m_library, finding.place);
+    if (!cell.isValid()) {
+        const QString sheet = sheetOfFile(finding.place.fileIndex);
+        if (QWidget *widget = sheet.isEmpty() ? nullptr : m_form.tabSheet(sheet))
+            showSheetHolding(m_form, widget);
+        return;
+    }
+    for (TableGridView *view : m_form.findChildren<TableGridView *>()) {
+        if (view->grid() != cell.grid)
+            continue;
+        // A row hidden by the grid's filter is shown by showing every row.
+        if (!view->indexOfCell(cell.row, cell.column).isValid())
+            cell.grid->setFilterActive(false);
+        showSheetHolding(m_form, view);
+        view->setCurrentCell(cell.row, cell.column);
+        view->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+} // namespace taroba

@@ -1,0 +1,202 @@
+// "taroba check": the open's messages, the findings like a compiler's, JSON, the exit codes; on
+// libraries made from the sample with a planted fault, as folders and as archives.
+
+#include "cli/CommandLine.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "support/CraftedLibrary.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace taroba;
+
+namespace {
+const QString kProgram = QStringLiteral(TAROBA_PROGRAM_DIR "/");
+const QString kPortClass = QStringLiteral("TP.csv|~,总经理,ALU,1,|,总经理,ALU,9,");
+const QString kEmptyGroup = QStringLiteral("Srv.csv|20|5,,2,7,1,1");
+} // namespace
+
+class TestCheckCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void textOutput_data();
+    void textOutput();
+    void jsonOutput_data();
+    void jsonOutput();
+    void badFormatIsAUsageError();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    // The sample library with the edits, as a folder; as an archive beside it when asked.
+    QString library(const QStringList &edits, bool archive);
+    int runTaroba(const QStringList &args, QString *out, QString *err);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCheckCommand::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // The shipped packs and reference tables; settings that choose English.
+    for (const QString &name : QDir(kProgram + QStringLiteral("ini")).entryList(QDir::Files))
+        testfiles::writeFile(path(QStringLiteral("home/ini/") + name), testfiles::readAll(kProgram + QStringLiteral("ini/") + name));
+    testfiles::writeFile(path(QStringLiteral("home/ini/sys.ini")), "[Sys]\r\nLan=1\r\n");
+}
+
+QString TestCheckCommand::library(const QStringList &edits, bool archive)
+{
+    testfiles::Files files = craftedlibrary::sample();
+    QString why;
+    if (!craftedlibrary::apply(files, edits, &why))
+        qFatal("%s", qPrintable(why));
+    const QString folder = path(QStringLiteral("lib"));
+    craftedlibrary::writeTo(folder, files);
+    if (!archive)
+        return folder;
+    const QString packed = path(QStringLiteral("lib.tzip"));
+    QString out;
+    QString err;
+    if (runTaroba({QStringLiteral("export"), folder, packed}, &out, &err) != 0)
+        qFatal("export failed: %s", qPrintable(err));
+    QDir(folder).removeRecursively();
+    return packed;
+}
+
+int TestCheckCommand::runTaroba(const QStringList &args, QString *out, QString *err)
+{
+    QTextStream outStream(out);
+    QTextStream errStream(err);
+    cli::CommandLine commandLine(&outStream, &errStream);
+    return commandLine.run(QStringList{QStringLiteral("taroba"), QStringLiteral("--home"), path(QStringLiteral("home"))}
+                           + args);
+}
+
+void TestCheckCommand::textOutput_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // patterns of the lines of standard output, in order
+
+    const QString opened = QStringLiteral("opened \\S+");
+    QTest::newRow("sound folder") << QStringList() << false << QStringList() << 0 << QStringList{opened};
+    QTest::newRow("sound archive") << QStringList() << true << QStringList() << 0 << QStringList{opened + "lib\\.tzip"};
+    QTest::newRow("error")
+        << QStringList{kPortClass} << false << QStringList() << 1
+        << QStringList{opened, "TP\\.csv:11: error: Port 10 uses service class 9, .* \\[port-class\\]",
+                       "1 errors, 0 warnings"};
+    QTest::newRow("error in an archive")
+        << QStringList{kPortClass} << true << QStringList() << 1
+        << QStringList{opened, "TP\\.csv:11: error: .* \\[port-class\\]", "1 errors, 0 warnings"};
+    QTest::newRow("warning alone")
+        << QStringList{kEmptyGroup} << false << QStringList() << 0
+        << QStringList{opened, "Srv\\.csv:20: warning: Service class 5, item 2, grants route group 7, .* "
+                               "\\[empty-route-group\\]",
+                       "0 errors, 1 warnings"};
+    QTest::newRow("in Simplified Chinese")
+        << QStringList{kPortClass, kEmptyGroup} << false << QStringList{"--lang", "0"} << 1
+        << QStringList{"已打开 \\S+", "TP\\.csv:11: 错误: 端口10的服务等级 9 .* \\[port-class\\]",
+                       "Srv\\.csv:20: 警告: .* \\[empty-route-group\\]", "1 个错误，1 个警告"};
+    QTest::newRow("value without a line: the file alone")
+        << QStringList{"sys.cfg|3|MUSIC_SOURCE_PORT=500"} << false << QStringList() << 1
+        << QStringList{opened, "sys\\.cfg:3: error: .* \\[music-port\\]", "1 errors, 0 warnings"};
+}
+
+void TestCheckCommand::textOutput()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(bool, archive);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+
+    const QString target = library(edits, archive);
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba(QStringList{QStringLiteral("check")} + options + QStringList{target}, &out, &err), exitCode);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    const QStringList printed = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(lines.at(i)));
+        QVERIFY2(pattern.match(printed.at(i)).hasMatch(), qPrintable(printed.at(i) + QLatin1String("\n  expected: ") + lines.at(i)));
+    }
+}
+
+void TestCheckCommand::jsonOutput_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QStringList>("without"); // files removed from the library
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("finding"); // "severity file line rule" of the first finding; empty: none
+
+    QTest::newRow("sound") << QStringList() << QStringList() << 0 << true << QString();
+    QTest::newRow("error") << QStringList{kPortClass} << QStringList() << 1 << true << "error TP.csv 11 port-class";
+    QTest::newRow("warning") << QStringList{kEmptyGroup} << QStringList() << 0 << true
+                             << "warning Srv.csv 20 empty-route-group";
+    QTest::newRow("does not open") << QStringList() << QStringList{"sys.cfg"} << 1 << false << QString();
+}
+
+void TestCheckCommand::jsonOutput()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, without);
+    QFETCH(int, exitCode);
+    QFETCH(bool, opened);
+    QFETCH(QString, finding);
+
+    const QString folder = library(edits, false);
+    for (const QString &name : without)
+        QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), folder}, &out, &err),
+             exitCode);
+    // The open's messages stay on standard error; standard output is the document alone.
+    QCOMPARE(err.isEmpty(), opened);
+    QJsonParseError parseError;
+    const QJsonObject document = QJsonDocument::fromJson(out.toUtf8(), &parseError).object();
+    QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(out));
+    QCOMPARE(document.value(QStringLiteral("opened")).toBool(), opened);
+    const QJsonArray findings = document.value(QStringLiteral("findings")).toArray();
+    if (finding.isEmpty()) {
+        QVERIFY2(findings.isEmpty(), qPrintable(out));
+        return;
+    }
+    QVERIFY(!findings.isEmpty());
+    const QJsonObject first = findings.first().toObject();
+    QCOMPARE(QStringList({first.value(QStringLiteral("severity")).toString(), first.value(QStringLiteral("file")).toString(),
+                          QString::number(first.value(QStringLiteral("line")).toInt()),
+                          first.value(QStringLiteral("rule")).toString()})
+                 .join(QLatin1Char(' ')),
+             finding);
+    QVERIFY(!first.value(QStringLiteral("message")).toString().isEmpty());
+    QVERIFY(!first.value(QStringLiteral("key")).toString().isEmpty());
+    QCOMPARE(document.value(QStringLiteral("errors")).toInt(), finding.startsWith(QLatin1String("error")) ? 1 : 0);
+}
+
+void TestCheckCommand::badFormatIsAUsageError()
+{
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("xml"), library({}, false)},
+                       &out, &err),
+             2);
+    QVERIFY2(err.contains(QStringLiteral("--format takes text or json, not xml")), qPrintable(err));
+    QVERIFY(out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCheckCommand)
+#include "tst_checkcommand.moc"
