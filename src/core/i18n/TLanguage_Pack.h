@@ -10,12 +10,12 @@ namespace taroba {
 
 class Prompter;
 
-// The texts of one language pack: str_0 .. str_1000 of section "Public". A missing key reads
+// The texts of one language pack: str_0 .. str_1199 of section "Public". A missing key reads
 // "(Null)". Packs ship as UTF-8 (BOM optional); a pack in the code page reads too.
 class TLanguage_Pack
 {
 public:
-    static constexpr int TextCount = 1001;
+    static constexpr int TextCount = 1200;
     static const QString NullText; // "(Null)"
 
     TLanguage_Pack();
@@ -29,7 +29,7 @@ public:
     // One value of the pack last loaded, with the leading-bar rule applied.
     QString ReadPackText(const QString &section, const QString &key, const QString &defaultValue) const;
 
-    // Text N; "(Null)" outside 0..1000.
+    // Text N; "(Null)" outside 0..TextCount - 1.
     QString text(int n) const;
     QString operator[](int n) const { return text(n); }
 
