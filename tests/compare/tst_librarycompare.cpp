@@ -263,6 +263,47 @@ private Q_SLOTS:
         QVERIFY2(error.contains(reasonText), qPrintable(error));
     }
 
+    // The short form finds the program folder and its language as the programs do: field titles
+    // and the texts of trouble in the language the window was left in.
+    void shortFormUsesTheProgramFolder_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("changeText");
+        QTest::addColumn<QString>("troubleText");
+        QTest::newRow("Chinese") << QByteArray("[Sys]\r\nLan=0\r\n") << "TP.csv port 2: 电话号码 8002 -> 8012"
+                                 << "不是库文件夹";
+        QTest::newRow("English") << QByteArray("[Sys]\r\nLan=1\r\n") << "TP.csv port 2: Number 8002 -> 8012"
+                                 << "is no library folder";
+    }
+
+    void shortFormUsesTheProgramFolder()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, changeText);
+        QFETCH(QString, troubleText);
+        const QString home = m_home.filePath(QStringLiteral("program"));
+        for (const QString &name : QDir(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini")).entryList(QDir::Files))
+            testfiles::writeFile(home + QStringLiteral("/ini/") + name,
+                                 testfiles::readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + name));
+        testfiles::writeFile(home + QStringLiteral("/ini/sys.ini"), settings);
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"));
+        apply(b, {"TP.csv", "\n2,8002,", "\n2,8012,"});
+        qputenv("TAROBA_HOME", QFile::encodeName(home));
+        QList<LibraryChange> changes;
+        QString error;
+        const bool ok = compareLibraryFolders(a, b, &changes, &error);
+        const QList<LibraryChange> found = changes;
+        QString trouble;
+        const bool troubleOk = compareLibraryFolders(a, m_home.filePath(QStringLiteral("nowhere")), &changes, &trouble);
+        qunsetenv("TAROBA_HOME");
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.at(0).toText(), changeText);
+        QVERIFY(!troubleOk);
+        QVERIFY2(trouble.contains(troubleText), qPrintable(trouble));
+    }
+
     void changeTexts_data()
     {
         QTest::addColumn<LibraryChange>("change");

@@ -1,5 +1,6 @@
 #include "core/compare/LibraryCompare.h"
 
+#include "core/base/ProfileIni.h"
 #include "core/base/ProgramFolder.h"
 #include "core/base/Prompter.h"
 #include "core/compare/FileCompare.h"
@@ -131,8 +132,12 @@ bool compareLibraryFolders(const ProgramFolder &programFiles, const TLanguage_Pa
 bool compareLibraryFolders(const QString &dirA, const QString &dirB, QList<LibraryChange> *changes, QString *error)
 {
     const ProgramFolder programFiles = ProgramFolder::resolve();
+    // The language the window was last left in: 0 Simplified, 1 English, anything else Traditional.
+    const ProfileIni settings(programFiles.writableFile(QStringLiteral("ini/sys.ini")));
+    const int chosen = settings.readInteger(QStringLiteral("Sys"), QStringLiteral("Lan"), 0);
     TLanguage_Pack pack;
-    pack.SelectStartupLanguage(programFiles);
+    pack.languageId = chosen == 0 || chosen == 1 ? chosen : 2;
+    pack.LoadLanguagePack(TLanguage_Pack::packPath(programFiles, pack.languageId));
     return compareLibraryFolders(programFiles, pack, dirA, dirB, changes, error);
 }
 

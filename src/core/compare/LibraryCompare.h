@@ -22,7 +22,7 @@ struct LibraryChange {
 // compares them table by table and key by key. false and *error (a pack text naming the side) on trouble.
 //
 // This form finds the program folder as the programs do (--home is not seen here: TAROBA_HOME, else
-// the folder of the executable) and speaks the language chosen in its ini/sys.ini.
+// the folder of the executable) and speaks the language the window was last left in (its ini/sys.ini).
 bool compareLibraryFolders(const QString &dirA, const QString &dirB, QList<LibraryChange> *changes,
                            QString *error);
 
