@@ -29,7 +29,6 @@ struct Edit {
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
-Q_DECLARE_METATYPE(LibraryChange)
 
 class TestLibraryCompare : public QObject
 {

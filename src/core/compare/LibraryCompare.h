@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace taroba {
@@ -31,3 +32,5 @@ bool compareLibraryFolders(const ProgramFolder &programFiles, const TLanguage_Pa
                            const QString &dirB, QList<LibraryChange> *changes, QString *error);
 
 } // namespace taroba
+
+Q_DECLARE_METATYPE(taroba::LibraryChange)
