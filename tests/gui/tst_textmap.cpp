@@ -211,7 +211,7 @@ void TestTextMap::everyTextNumberUsedIsInTheShippedPacks()
     // The interface texts of the map, and the program's own texts of controls the map does not name
     // (900 to 909: the password page's check box).
     for (auto n = used.cbegin(); n != used.cend(); ++n)
-        QVERIFY2(n.key() >= 2 && n.key() <= 1000, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
+        QVERIFY2(n.key() >= 2 && n.key() < TLanguage_Pack::TextCount, qPrintable(n.value() + QStringLiteral(": ") + QString::number(n.key())));
 
     int packsSeen = 0;
     for (int id = 0; id <= 2; ++id) {
