@@ -5,6 +5,7 @@
 #include "core/base/ProfileIni.h"
 #include "core/base/ProgramFolder.h"
 #include "core/base/TextCodec.h"
+#include "core/compare/SlotCompare.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
@@ -29,6 +30,7 @@
 #include "gui/dialplan/AuthPasswordPage.h"
 #include "gui/check/LibraryCheckPanel.h"
 #include "gui/ops/DeviceOperations.h"
+#include "gui/ops/TCompare_Form.h"
 #include "gui/dialplan/FunctionPage.h"
 #include "gui/dialplan/TimeSwitchPage.h"
 #include "gui/ports/PortPage.h"
@@ -176,6 +178,29 @@ int main(int argc, char *argv[])
     checkPanel.install();
     dataLib.confirmFolderSave = [&checkPanel] { return checkPanel.gate().confirm(CheckGate::Purpose::Save); };
     transfer.confirmUpload = [&checkPanel] { return checkPanel.gate().confirm(CheckGate::Purpose::Upload); };
+    // "Compare with the exchange": the slot fetched aside, the changes shown, Upload runs the upload.
+    SlotCompare slotCompare(library.tables(), mtc1, programFiles, pack, prompter, progress);
+    slotCompare.setLinkGuard(linkGuard);
+    slotCompare.setLoggedInCheck([&deviceOps] { return deviceOps.session().LoggedIn(); });
+    mainForm.commands().compareWithExchange = [&slotCompare, &dataLib, &prompter, &pack](int slot) {
+        if (!dataLib.isOpen()) {
+            prompter.warn(pack.text(583));
+            return;
+        }
+        slotCompare.start(slot);
+    };
+    QObject::connect(&slotCompare, &SlotCompare::finished, &mainForm,
+                     [&mainForm, &transfer, &prompter, &pack](int slot, bool compared,
+                                                             const QList<LibraryChange> &changes, const QString &error) {
+                         if (!compared) {
+                             if (!error.isEmpty())
+                                 prompter.error(error);
+                             return;
+                         }
+                         TCompare_Form form(pack, slot, changes, &mainForm);
+                         if (form.exec() == QDialog::Accepted)
+                             transfer.uploadCommand(slot);
+                     });
     // A running chain can be stopped from the progress window; it ends as on a lost link.
     QObject::connect(&transfer, &LibraryTransfer::runningChanged, &progress, &TMessage_Form::setCancellable);
     QObject::connect(&progress, &TMessage_Form::cancelRequested, &transfer, [&transfer, &progress, &pack] {

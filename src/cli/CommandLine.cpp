@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CheckCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/GetCommand.h"
 #include "cli/MusicCommand.h"
@@ -29,6 +30,7 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<ImportCommand>());
     list.push_back(std::make_unique<TransferCommand>(TransferCommand::Direction::Download));
     list.push_back(std::make_unique<TransferCommand>(TransferCommand::Direction::Upload));
+    list.push_back(std::make_unique<DiffCommand>());
     return list;
 }
 

@@ -79,6 +79,7 @@ TMain_Form::TMain_Form(TLanguage_Pack &pack, const ProgramFolder &programFolder,
     m_language->addWindow(this);
 
     buildMenus();
+    addCompareWithExchangeMenu();
     buildToolBar();
     buildPages();
     buildStatusBar();
@@ -568,5 +569,27 @@ void TMain_Form::N9Click() { TAROBA_RUN(openDirectoryLibrary); }
 void TMain_Form::test1Click() { TAROBA_RUN(saveDirectoryLibrary); }
 
 #undef TAROBA_RUN
+
+void TMain_Form::addCompareWithExchangeMenu()
+{
+    QMenu *upload = popupMenu(QStringLiteral("upload_PopupMenu"));
+    upload->addSeparator();
+    auto *compare = new QMenu(this);
+    compare->setObjectName(QStringLiteral("CompareWithExchange_PopupMenu"));
+    upload->addMenu(compare);
+    // Captions come with the language: the submenu's own text, the slots as the upload menu names them.
+    QList<TextMapEntry> texts{{TextNo(1110), MainWindow, "CompareWithExchange_PopupMenu", TextTarget::Caption}};
+    static const char *const names[] = {"CompareWithExchangeA", "CompareWithExchangeB", "CompareWithExchangeC",
+                                        "CompareWithExchangeD"};
+    for (int slot = 0; slot < 4; ++slot) {
+        QAction *action = compare->addAction(m_pack.text(99 + slot));
+        action->setObjectName(QLatin1String(names[slot]));
+        texts.append({TextNo(99 + slot), MainWindow, names[slot], TextTarget::Caption});
+        connect(action, &QAction::triggered, this,
+                [this, slot] { runSlotCommand(m_commands.compareWithExchange, slot); });
+    }
+    compare->setTitle(m_pack.text(1110));
+    m_language->interfaceMap().append(texts);
+}
 
 } // namespace taroba

@@ -46,6 +46,8 @@ public:
         std::function<void(int slot)> saveLocalLibrary;
         std::function<void(int slot)> downloadLibrary;
         std::function<void(int slot)> uploadLibrary;
+        // Upload menu, "compare with the exchange": what an upload to the slot would change.
+        std::function<void(int slot)> compareWithExchange;
         std::function<void()> openDirectoryLibrary;
         std::function<void()> saveDirectoryLibrary;
         std::function<bool(const QString &folder)> openFolderLibrary;
@@ -139,6 +141,8 @@ protected:
 private:
     void buildToolBar();
     void buildMenus();
+    // The upload menu's submenu "compare with the exchange", one entry a slot.
+    void addCompareWithExchangeMenu();
     void buildPages();
     void buildStatusBar();
     QToolButton *addToolButton(const char *name, const QString &caption, QMenu *menu = nullptr,

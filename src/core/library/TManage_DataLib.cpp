@@ -138,6 +138,14 @@ bool TManage_DataLib::OpenSlotLibrary(const QString &slot)
     return true;
 }
 
+bool TManage_DataLib::ReadFolderLibrary(const QString &folder)
+{
+    Image image;
+    if (!readImage(withSlash(folder), Mode::Folder, image))
+        return false;
+    return loadImage(image);
+}
+
 bool TManage_DataLib::ImportLibrary(LibraryArchive &archive, const QString &archivePath, const QString &folder)
 {
     const QString path = withSlash(folder);

@@ -57,6 +57,11 @@ public:
 
     bool OpenFolderLibrary(const QString &folder);
     bool OpenSlotLibrary(const QString &slot);
+    // Loads the library in folder into the tables as OpenFolderLibrary does, but only reads: no lock
+    // is taken and nothing in the folder changes (a replace a kill interrupted stays for the next
+    // open to finish). The fields and the title stay as they were. For looking at a library beside
+    // the open one.
+    bool ReadFolderLibrary(const QString &folder);
     // Writes the open tables into data/<name>/ with the names of a slot save. No checks, no
     // messages; false with *error when a file could not be written.
     bool SaveSlotLibrary(const QString &name, QString *error = nullptr);

@@ -1,0 +1,194 @@
+#include "cli/DiffCommand.h"
+
+#include "cli/DeviceOptions.h"
+#include "cli/StreamPrompter.h"
+#include "cli/TransferCommand.h"
+#include "core/base/FileLookup.h"
+#include "core/base/ProfileIni.h"
+#include "core/base/TextCodec.h"
+#include "core/compare/LibraryCompare.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibraryArchive.h"
+#include "core/library/LibraryTransfer.h"
+#include "core/tables/grid/CellChecks.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace taroba::cli {
+
+namespace {
+
+constexpr int NotALibrary = 1104;      // "%s is no library folder, no .tzip archive and no exchange slot"
+constexpr int CannotUnpack = 1105;     // "Cannot unpack the archive %s:"
+constexpr int CannotFetch = 1106;      // "Cannot fetch library %s from the exchange"
+constexpr int CannotMakeFolder = 1107; // "Cannot make the temporary folder %s"
+
+const QString FormatOption = QStringLiteral("format");
+const QStringList ForwardedOptions{QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("user"),
+                                   QStringLiteral("timeout"), QStringLiteral("password")};
+
+// "@A" .. "@D" (any case): 0 .. 3; -1 for anything else.
+int slotOf(const QString &side)
+{
+    if (side.size() != 2 || side.at(0) != QLatin1Char('@'))
+        return -1;
+    return int(QStringLiteral("ABCD").indexOf(side.at(1).toUpper()));
+}
+
+} // namespace
+
+DiffCommand::DiffCommand()
+    : Command(QStringLiteral("diff"),
+              QStringLiteral("Show what differs between two libraries, by table and by key. Each side is a library "
+                             "folder, a .tzip archive or a slot of the exchange, @A to @D (fetched with the device "
+                             "options). Exit code 0 when equal, 1 when different, 2 on trouble."),
+              {{QStringLiteral("A"), QStringLiteral("The library before: folder, archive or @A .. @D.")},
+               {QStringLiteral("B"), QStringLiteral("The library after: folder, archive or @A .. @D.")}})
+{
+}
+
+DiffCommand::~DiffCommand() = default;
+
+void DiffCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(FormatOption,
+                                        QStringLiteral("Output: text (one change a line, default) or json."),
+                                        QStringLiteral("FORMAT"), QStringLiteral("text")));
+    DeviceOptions().addTo(parser);
+}
+
+QString DiffCommand::checkOptions(const QCommandLineParser &parser)
+{
+    const QString format = parser.value(FormatOption);
+    if (format != QLatin1String("text") && format != QLatin1String("json"))
+        return say("bad value for --%1: %2").arg(FormatOption, format);
+    m_json = format == QLatin1String("json");
+    m_deviceArguments.clear();
+    for (const QString &name : ForwardedOptions)
+        if (parser.isSet(name))
+            m_deviceArguments << QStringLiteral("--") + name << parser.value(name);
+    return {};
+}
+
+int DiffCommand::execute(const QCommandLineParser &parser)
+{
+    // The code page of every 8-bit file, as the window reads it at its start.
+    ProfileIni settings(programFiles().writableFile(QStringLiteral("ini/sys.ini")));
+    const QString codePage = settings.readString(QStringLiteral("Sys"), QStringLiteral("codePage"));
+    if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
+        err() << "taroba: " << say("unknown code page %1 in ini/sys.ini, using GBK").arg(codePage) << Qt::endl;
+
+    StreamPrompter prompter(err(), languageId());
+    TLanguage_Pack pack;
+    loadLanguagePack(pack, &prompter);
+
+    const QStringList sides = parser.positionalArguments();
+    QString error;
+    QList<LibraryChange> changes;
+    const QString a = folderOf(sides.at(0), pack, prompter, &error);
+    const QString b = a.isEmpty() ? QString() : folderOf(sides.at(1), pack, prompter, &error);
+    const bool compared = !b.isEmpty() && compareLibraryFolders(programFiles(), pack, a, b, &changes, &error);
+    m_temporary.clear();
+    if (!compared) {
+        error.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
+        err() << "taroba: " << error << Qt::endl;
+        return ExitTrouble;
+    }
+
+    if (m_json) {
+        QJsonArray list;
+        for (const LibraryChange &change : changes)
+            list.append(QJsonObject{{QStringLiteral("file"), change.file},
+                                    {QStringLiteral("where"), change.where},
+                                    {QStringLiteral("field"), change.field},
+                                    {QStringLiteral("before"), change.before},
+                                    {QStringLiteral("after"), change.after},
+                                    {QStringLiteral("text"), change.toText()}});
+        const QJsonObject document{{QStringLiteral("equal"), changes.isEmpty()}, {QStringLiteral("changes"), list}};
+        out() << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    } else {
+        for (const LibraryChange &change : changes)
+            out() << change.toText() << Qt::endl;
+    }
+    out().flush();
+    return changes.isEmpty() ? ExitOk : ExitDifferent;
+}
+
+QString DiffCommand::newTemporaryFolder(const TLanguage_Pack &pack, QString *error)
+{
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/taroba-diff-XXXXXX"));
+    if (!dir->isValid()) {
+        *error = formatPackText(pack.text(CannotMakeFolder), QDir::toNativeSeparators(dir->path())) + QLatin1Char(' ')
+                 + dir->errorString();
+        return {};
+    }
+    const QString path = ProgramFolder::withSlash(dir->path());
+    m_temporary.push_back(std::move(dir));
+    return path;
+}
+
+QString DiffCommand::folderOf(const QString &side, const TLanguage_Pack &pack, Prompter &prompter, QString *error)
+{
+    const int slot = slotOf(side);
+    if (slot >= 0)
+        return fetchSlot(slot, pack, error);
+    const QFileInfo info(side);
+    if (info.isDir())
+        return ProgramFolder::withSlash(info.absoluteFilePath());
+    if (!info.isFile() || !side.endsWith(QLatin1String(".tzip"), Qt::CaseInsensitive)) {
+        *error = formatPackText(pack.text(NotALibrary), QDir::toNativeSeparators(side));
+        return {};
+    }
+    const QString folder = newTemporaryFolder(pack, error);
+    if (folder.isEmpty())
+        return {};
+    // The archive code tells its own trouble through the prompter (on the error stream).
+    LibraryArchive archive(pack, prompter);
+    if (!archive.importToStage(info.absoluteFilePath(), folder)) {
+        *error = formatPackText(pack.text(CannotUnpack), QDir::toNativeSeparators(side));
+        return {};
+    }
+    return folder;
+}
+
+QString DiffCommand::fetchSlot(int slot, const TLanguage_Pack &pack, QString *error)
+{
+    const QString slotName = LibraryTransfer::slotName(slot);
+    const QString side = QStringLiteral("@") + QChar(QLatin1Char('A').unicode() + slot);
+    // A program folder of its own whose data/ receives the slot: the real one's slot folder stays
+    // as it was. Its settings (address, user, code page) and read-only files are the real ones.
+    const QString home = newTemporaryFolder(pack, error);
+    if (home.isEmpty())
+        return {};
+    if (!QDir().mkpath(home + QStringLiteral("ini")) || !QDir().mkpath(home + QStringLiteral("data/") + slotName)) {
+        *error = formatPackText(pack.text(CannotMakeFolder), QDir::toNativeSeparators(home));
+        return {};
+    }
+    const QString settings = programFiles().writableFile(QStringLiteral("ini/sys.ini"));
+    if (QFileInfo::exists(settings))
+        QFile::copy(settings, home + QStringLiteral("ini/sys.ini"));
+    const QString readOnlyFolder =
+        QFileInfo(programFiles().readOnlyFile(QStringLiteral("ini/Rtn_FieldsIDTbl.csv"))).dir().absolutePath();
+    TransferCommand download(TransferCommand::Direction::Download);
+    QString discarded; // the download's own success line: the diff prints only changes
+    QTextStream quiet(&discarded);
+    download.setStreams(&quiet, &err(), errIsTerminal());
+    download.setProgramFolder(ProgramFolder(home, QFileInfo(readOnlyFolder).path()));
+    download.setLinkGuard(linkGuard());
+    const QStringList arguments = QStringList{QStringLiteral("download"), side.mid(1), QStringLiteral("--lang"),
+                                              QString::number(languageId())}
+                                  + m_deviceArguments;
+    if (download.run(arguments) != ExitOk) {
+        *error = formatPackText(pack.text(CannotFetch), side);
+        return {};
+    }
+    return home + QStringLiteral("data/") + slotName + QLatin1Char('/');
+}
+
+} // namespace taroba::cli

@@ -1,0 +1,329 @@
+#include "core/base/ProgramFolder.h"
+#include "core/base/TextCodec.h"
+#include "core/compare/LibraryCompare.h"
+#include "core/i18n/TLanguage_Pack.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <QtTest>
+
+using namespace taroba;
+
+namespace {
+
+const QString kSamples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples/");
+
+QByteArray gbk(const QString &text)
+{
+    return TextCodec(QByteArrayLiteral("GBK")).fromUnicode(text);
+}
+
+// One edit of a sample file: the first occurrence of from becomes to.
+struct Edit {
+    QString file;
+    QString from;
+    QString to;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestLibraryCompare : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    TLanguage_Pack m_pack;
+
+    ProgramFolder programFiles() const
+    {
+        return ProgramFolder(m_home.path(), QStringLiteral(TAROBA_SOURCE_DIR "/data"));
+    }
+
+    // A copy of the sample library in a new folder, each file under the name rename gives it.
+    QString sampleCopy(const QString &name, const std::function<QString(const QString &)> &rename = {})
+    {
+        const QString folder = m_home.filePath(name) + QLatin1Char('/');
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (const QString &file : QDir(kSamples).entryList(QDir::Files))
+            QFile::copy(kSamples + file, folder + (rename ? rename(file) : file));
+        return folder;
+    }
+
+    static void apply(const QString &folder, const Edit &edit)
+    {
+        const QString path = folder + edit.file;
+        QByteArray bytes = testfiles::readAll(path);
+        const QByteArray from = gbk(edit.from);
+        QVERIFY2(bytes.contains(from), qPrintable(edit.file + QStringLiteral(" lacks ") + edit.from));
+        bytes.replace(bytes.indexOf(from), from.size(), gbk(edit.to));
+        testfiles::writeFile(path, bytes);
+    }
+
+    QStringList compareTexts(const QString &a, const QString &b)
+    {
+        QList<LibraryChange> changes;
+        QString error;
+        const bool ok = compareLibraryFolders(programFiles(), m_pack, a, b, &changes, &error);
+        if (!ok)
+            qWarning() << error;
+        QStringList texts;
+        for (const LibraryChange &change : changes)
+            texts << change.toText();
+        return ok ? texts : QStringList{QStringLiteral("failed")};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        m_pack.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + TLanguage_Pack::packFileName(0));
+    }
+
+    void oneFieldOfEachTable_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("port number") << Edit{"TP.csv", "\n2,8002,", "\n2,8012,"}
+                                     << QStringList{"TP.csv port 2: 电话号码 8002 -> 8012"};
+        QTest::newRow("port name added") << Edit{"TP.csv", "\n4,8004,,", "\n4,8004,仓库,"}
+                                         << QStringList{"TP.csv port 4: 用户名称 \"\" -> 仓库"};
+        QTest::newRow("function code") << Edit{"Fun.csv", "遇忙转移,*72", "遇忙转移,*82"}
+                                       << QStringList{"Fun.csv function 遇忙转移: 接入码 *72 -> *82"};
+        QTest::newRow("route target") << Edit{"Rtn.csv", "3,1,,120,1,", "3,1,,120,2,"}
+                                      << QStringList{"Rtn.csv group 1 pattern 120: 路由目标 1 -> 2"};
+        QTest::newRow("route group name") << Edit{"Rtn.csv", "1,1,紧急呼叫,", "1,1,紧急电话,"}
+                                          << QStringList{"Rtn.csv group 1: 组名称 紧急呼叫 -> 紧急电话"};
+        QTest::newRow("service item") << Edit{"Srv.csv", "1,,2,2,1,1", "1,,2,2,0,1"}
+                                      << QStringList{"Srv.csv class 1 item 2: 允许标志 1 -> 0"};
+        QTest::newRow("service class name") << Edit{"Srv.csv", "1,不限制,", "1,无限制,"}
+                                            << QStringList{"Srv.csv class 1: 等级名称 不限制 -> 无限制"};
+        QTest::newRow("prefix code row") << Edit{"OFC.csv", "1,市话,2,8,", "1,市话,2,9,"}
+                                         << QStringList{"OFC.csv row 2: - 1,市话,2,8,本地固话",
+                                                        "OFC.csv row 2: + 1,市话,2,9,本地固话"};
+        QTest::newRow("host setting") << Edit{"sys.cfg", "MUSIC_SOURCE_PORT=96", "MUSIC_SOURCE_PORT=97"}
+                                      << QStringList{"sys.cfg [SYSBOOT] MUSIC_SOURCE_PORT: 96 -> 97"};
+        QTest::newRow("host password masked") << Edit{"sys.cfg", "PASSWORD=vexol", "PASSWORD=other"}
+                                              << QStringList{"sys.cfg [USERINFO] PASSWORD: ****** -> ******"};
+        QTest::newRow("voice script key") << Edit{"hivr.cfg", "KEY1=8030", "KEY1=8031"}
+                                          << QStringList{"hivr.cfg [DAY] KEY1: 8030 -> 8031"};
+        QTest::newRow("password entry masked") << Edit{"Pwd.csv", "陈会计,482756", "陈会计,482757"}
+                                               << QStringList{"Pwd.csv entry 000003: 密码 ****** -> ******"};
+        QTest::newRow("password entry name") << Edit{"Pwd.csv", "000004,值班保安", "000004,夜班保安"}
+                                             << QStringList{"Pwd.csv entry 000004: 名称 值班保安 -> 夜班保安"};
+        QTest::newRow("wireless route row") << Edit{"RADR.csv", "9,1367550,1367559", "9,1367550,1367569"}
+                                            << QStringList{"RADR.csv row 2: - 9,1367550,1367559",
+                                                           "RADR.csv row 2: + 9,1367550,1367569"};
+        QTest::newRow("time switch row") << Edit{"Skip.csv", "\n4,5,5,5", "\n4,5,5,6"}
+                                         << QStringList{"Skip.csv row 3: - 4,5,5,5", "Skip.csv row 3: + 4,5,5,6"};
+    }
+
+    void oneFieldOfEachTable()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, expected);
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"));
+        apply(b, edit);
+        QCOMPARE(compareTexts(a, b), expected);
+    }
+
+    // The same change seen from the other side: added becomes removed, before and after swap.
+    void directionSwapsBeforeAndAfter()
+    {
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"));
+        apply(b, {"TP.csv", "\n2,8002,", "\n2,8012,"});
+        QCOMPARE(compareTexts(b, a), QStringList{"TP.csv port 2: 电话号码 8012 -> 8002"});
+    }
+
+    void rowsAddedAndRemoved_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("function removed") << Edit{"Fun.csv", "取消遇忙转移,#72,\"\"\r\n", ""}
+                                          << QStringList{"Fun.csv function 取消遇忙转移: - 取消遇忙转移,#72"};
+        QTest::newRow("password entry added")
+            << Edit{"Pwd.csv", "000012,", "000013,新人,112233,0,2\r\n000012,"}
+            << QStringList{"Pwd.csv entry 000013: + 000013,新人,******,0,2"};
+        QTest::newRow("route item removed") << Edit{"Rtn.csv", "4,1,,122,1,交通事故\r\n", ""}
+                                            << QStringList{"Rtn.csv group 1 pattern 122: - 4,1,,122,1,交通事故"};
+    }
+
+    void rowsAddedAndRemoved()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, expected);
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"));
+        apply(b, edit);
+        const QStringList found = compareTexts(a, b);
+        // A removed route item renumbers the rows behind it; the running number is no change.
+        QCOMPARE(found, expected);
+    }
+
+    // Two data lines of a file change places: no change in any table. (The time-switch table is
+    // left out: its loader places a line by its position, so there the order is content.)
+    void rowOrderIsNoChange_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("first"); // line numbers, 0 = first line of the file
+        QTest::addColumn<int>("second");
+        QTest::newRow("ports") << "TP.csv" << 1 << 5;
+        QTest::newRow("functions") << "Fun.csv" << 2 << 7;
+        QTest::newRow("route items") << "Rtn.csv" << 2 << 4;
+        QTest::newRow("service items") << "Srv.csv" << 2 << 5;
+        QTest::newRow("prefix codes") << "OFC.csv" << 1 << 9;
+        QTest::newRow("passwords") << "Pwd.csv" << 1 << 4;
+        QTest::newRow("wireless routes") << "RADR.csv" << 0 << 3;
+    }
+
+    void rowOrderIsNoChange()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"));
+        QList<QByteArray> lines = testfiles::readAll(b + file).split('\n');
+        QVERIFY(lines.size() > second);
+        QVERIFY(lines.at(first) != lines.at(second));
+        lines.swapItemsAt(first, second);
+        testfiles::writeFile(b + file, lines.join('\n'));
+        QCOMPARE(compareTexts(a, b), QStringList());
+    }
+
+    void fileNameCaseIsNoChange_data()
+    {
+        QTest::addColumn<bool>("upper");
+        QTest::newRow("upper case") << true;
+        QTest::newRow("lower case") << false;
+    }
+
+    void fileNameCaseIsNoChange()
+    {
+        QFETCH(bool, upper);
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"), [upper](const QString &name) {
+            return upper ? name.toUpper() : name.toLower();
+        });
+        QCOMPARE(compareTexts(a, b), QStringList());
+    }
+
+    // Comparing reads only: no lock file, no litter, nothing rewritten, in either folder.
+    void foldersStayAsTheyWere()
+    {
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"));
+        apply(b, {"sys.cfg", "PHONE_LEN=4", "PHONE_LEN=5"});
+        const testfiles::Files beforeA = testfiles::filesOf(a);
+        const testfiles::Files beforeB = testfiles::filesOf(b);
+        QCOMPARE(compareTexts(a, b), QStringList{"sys.cfg [SYSBOOT] PHONE_LEN: 4 -> 5"});
+        QVERIFY(testfiles::filesOf(a) == beforeA);
+        QVERIFY(testfiles::filesOf(b) == beforeB);
+    }
+
+    // Trouble names the side and says why, in the pack's language.
+    void troubleNamesTheSide_data()
+    {
+        QTest::addColumn<bool>("breakFirst");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("sideText");
+        QTest::addColumn<QString>("reasonText");
+        QTest::newRow("first missing") << true << "missing" << "第一个库" << "不是库文件夹";
+        QTest::newRow("second missing") << false << "missing" << "第二个库" << "不是库文件夹";
+        QTest::newRow("second lacks TP.csv") << false << "no TP.csv" << "第二个库" << m_pack.text(577);
+        QTest::newRow("first lacks sys.cfg") << true << "no sys.cfg" << "第一个库" << m_pack.text(581);
+    }
+
+    void troubleNamesTheSide()
+    {
+        QFETCH(bool, breakFirst);
+        QFETCH(QString, how);
+        QFETCH(QString, sideText);
+        QFETCH(QString, reasonText);
+        QString a = sampleCopy(QStringLiteral("a"));
+        QString b = sampleCopy(QStringLiteral("b"));
+        QString &broken = breakFirst ? a : b;
+        if (how == QLatin1String("missing"))
+            broken = m_home.filePath(QStringLiteral("nowhere"));
+        else
+            QVERIFY(QFile::remove(broken + how.mid(3)));
+        QList<LibraryChange> changes{{"x", "y", "z", "1", "2"}};
+        QString error;
+        QVERIFY(!compareLibraryFolders(programFiles(), m_pack, a, b, &changes, &error));
+        QVERIFY2(error.contains(sideText), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(broken)), qPrintable(error));
+        QVERIFY2(error.contains(reasonText), qPrintable(error));
+    }
+
+    // The short form finds the program folder and its language as the programs do: field titles
+    // and the texts of trouble in the language the window was left in.
+    void shortFormUsesTheProgramFolder_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("changeText");
+        QTest::addColumn<QString>("troubleText");
+        QTest::newRow("Chinese") << QByteArray("[Sys]\r\nLan=0\r\n") << "TP.csv port 2: 电话号码 8002 -> 8012"
+                                 << "不是库文件夹";
+        QTest::newRow("English") << QByteArray("[Sys]\r\nLan=1\r\n") << "TP.csv port 2: Number 8002 -> 8012"
+                                 << "is no library folder";
+    }
+
+    void shortFormUsesTheProgramFolder()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, changeText);
+        QFETCH(QString, troubleText);
+        const QString home = m_home.filePath(QStringLiteral("program"));
+        for (const QString &name : QDir(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini")).entryList(QDir::Files))
+            testfiles::writeFile(home + QStringLiteral("/ini/") + name,
+                                 testfiles::readAll(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + name));
+        testfiles::writeFile(home + QStringLiteral("/ini/sys.ini"), settings);
+        const QString a = sampleCopy(QStringLiteral("a"));
+        const QString b = sampleCopy(QStringLiteral("b"));
+        apply(b, {"TP.csv", "\n2,8002,", "\n2,8012,"});
+        qputenv("TAROBA_HOME", QFile::encodeName(home));
+        QList<LibraryChange> changes;
+        QString error;
+        const bool ok = compareLibraryFolders(a, b, &changes, &error);
+        const QList<LibraryChange> found = changes;
+        QString trouble;
+        const bool troubleOk = compareLibraryFolders(a, m_home.filePath(QStringLiteral("nowhere")), &changes, &trouble);
+        qunsetenv("TAROBA_HOME");
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.at(0).toText(), changeText);
+        QVERIFY(!troubleOk);
+        QVERIFY2(trouble.contains(troubleText), qPrintable(trouble));
+    }
+
+    void changeTexts_data()
+    {
+        QTest::addColumn<LibraryChange>("change");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("field") << LibraryChange{"TP.csv", "port 12", "电话号码", "8012", "8013"}
+                               << "TP.csv port 12: 电话号码 8012 -> 8013";
+        QTest::newRow("setting") << LibraryChange{"sys.cfg", "[SYSBOOT]", "PHONE_LEN", "3", "4"}
+                                 << "sys.cfg [SYSBOOT] PHONE_LEN: 3 -> 4";
+        QTest::newRow("key added") << LibraryChange{"sys.cfg", "[PRI]", "DID_PREFIX", "", "2688"}
+                                   << "sys.cfg [PRI] DID_PREFIX: \"\" -> 2688";
+        QTest::newRow("row added") << LibraryChange{"RADR.csv", "row 4", "", "", "9,1,2"} << "RADR.csv row 4: + 9,1,2";
+        QTest::newRow("row removed") << LibraryChange{"RADR.csv", "row 4", "", "9,1,2", ""} << "RADR.csv row 4: - 9,1,2";
+    }
+
+    void changeTexts()
+    {
+        QFETCH(LibraryChange, change);
+        QFETCH(QString, text);
+        QCOMPARE(change.toText(), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryCompare)
+#include "tst_librarycompare.moc"
