@@ -31,7 +31,7 @@ PACKS = [  # (column in the table, file name)
     (2, "lang_English.lan"),
     (3, "Lang_ChineseBig5.lan"),
 ]
-TEXT_COUNT = 1001
+TEXT_COUNT = 1200  # str_0 .. str_1000 of the original table, and the texts added since
 MAX_VALUE_BYTES = 2047
 NUMBERS_HEADER = ROOT / "tests" / "i18n" / "RequiredTextNumbers.h"
 REF = re.compile(r"^=(\d+)$")
@@ -123,7 +123,7 @@ def numbers_named_in(document):
     numbers = {int(x) for x in re.findall(r"str_(\d+)", text)}
     for first, last in re.findall(r"str_(\d+)`?\s*(?:to|\.\.)\s*`?str_(\d+)", text):
         first, last = int(first), int(last)
-        if (first, last) != (0, TEXT_COUNT - 1):  # the size of the table, not a range of texts
+        if (first, last) != (0, 1000):  # the size of the original table, not a range of texts
             numbers.update(range(first, last + 1))
     return sorted(numbers)
 

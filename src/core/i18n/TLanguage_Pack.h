@@ -15,7 +15,7 @@ class Prompter;
 class TLanguage_Pack
 {
 public:
-    static constexpr int TextCount = 1001;
+    static constexpr int TextCount = 1200; // str_0 .. str_1000 of the original set, and the texts added since
     static const QString NullText; // "(Null)"
 
     TLanguage_Pack();
@@ -29,7 +29,7 @@ public:
     // One value of the pack last loaded, with the leading-bar rule applied.
     QString ReadPackText(const QString &section, const QString &key, const QString &defaultValue) const;
 
-    // Text N; "(Null)" outside 0..1000.
+    // Text N; "(Null)" outside 0 .. TextCount - 1.
     QString text(int n) const;
     QString operator[](int n) const { return text(n); }
 
