@@ -2,12 +2,10 @@
 
 #include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRepository.h"
-#include "core/library/LibraryArchive.h"
-#include "core/library/LibraryFolder.h"
+#include "core/history/HistoryRestore.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 
 namespace taroba::cli {
 
@@ -180,27 +178,10 @@ RestoreCommand::RestoreCommand()
 int RestoreCommand::execute(const QCommandLineParser &parser)
 {
     const QStringList arguments = parser.positionalArguments();
-    const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
     QString error;
-    QMap<QString, QByteArray> files;
-    if (!repository.libraryFiles(arguments.at(0), arguments.at(1), &files, &error))
-        return failure(error);
-    const QFileInfo target(arguments.at(2));
-    if (target.exists() && !target.isDir())
-        return failure(say("%1 is no folder").arg(QDir::toNativeSeparators(arguments.at(2))));
-    if (!QDir().mkpath(target.absoluteFilePath()))
-        return failure(say("cannot make folder %1").arg(QDir::toNativeSeparators(arguments.at(2))));
-    // The same replace as every save: the whole old library or the whole restored one.
-    LibraryFolder folder(ProgramFolder::withSlash(target.absoluteFilePath()));
-    bool done = folder.lock() && folder.beginStage();
-    for (auto it = files.cbegin(); done && it != files.cend(); ++it)
-        done = folder.stageFile(it.key(), it.value());
-    done = done && folder.commit(LibraryArchive::librarySetNames());
-    if (!done) {
-        return failure(say("cannot restore into %1: %2")
-                           .arg(QDir::toNativeSeparators(folder.failurePath().isEmpty() ? arguments.at(2) : folder.failurePath()),
-                                folder.failureReason()));
-    }
+    if (!restoreLibrary(HistoryRepository::folderOf(programFolder()), arguments.at(0), arguments.at(1), arguments.at(2),
+                        &error))
+        return failure(say("cannot restore into %1: %2").arg(QDir::toNativeSeparators(arguments.at(2)), error));
     out() << say("restored %1 of %2 into %3").arg(arguments.at(1), arguments.at(0), QDir::toNativeSeparators(arguments.at(2)))
           << Qt::endl;
     return ExitOk;
