@@ -5,6 +5,7 @@ set(TAROBA_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/data/desktop)
 install(FILES ${TAROBA_DESKTOP_DIR}/tarobamgr.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TAROBA_DESKTOP_DIR}/tarobamgr.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+
 # The manual page is made from what the built taroba says to --help and --version, so it follows
 # the program's own help without being written twice.
 find_program(TAROBA_HELP2MAN help2man)
@@ -41,6 +42,16 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "library slots, and restarts the exchange. The package holds the desktop program TarobaMgr, the "
     "command-line tool taroba, the device-link library libPelmex and exchange-sim, a simulated exchange.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# The nightly backup as a systemd user service and timer; installed, never enabled: each user
+# turns it on with "systemctl --user enable --now taroba-backup.timer". The service starts the taroba
+# of the package (/usr/bin).
+set(TAROBA_SYSTEMD_DIR ${CMAKE_SOURCE_DIR}/data/systemd)
+set(TAROBA_UNIT_BINDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
+configure_file(${TAROBA_SYSTEMD_DIR}/taroba-backup.service.in ${CMAKE_BINARY_DIR}/systemd/taroba-backup.service @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/systemd/taroba-backup.service ${TAROBA_SYSTEMD_DIR}/taroba-backup.timer
+        DESTINATION lib/systemd/user)
+
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -26,7 +26,8 @@ for f in usr/bin/TarobaMgr usr/bin/taroba usr/bin/exchange-sim \
          usr/share/taroba/ini/sys.ini usr/share/taroba/ini/lang_chinese.lan usr/share/taroba/ini/lang_English.lan \
          usr/share/taroba/ini/Lang_ChineseBig5.lan usr/share/taroba/ini/pelmex.ini usr/share/taroba/data/samples/TP.csv \
          usr/share/applications/tarobamgr.desktop usr/share/icons/hicolor/scalable/apps/tarobamgr.svg \
-         usr/share/man/man1/taroba.1.gz; do
+         usr/share/man/man1/taroba.1.gz \
+         usr/lib/systemd/user/taroba-backup.service usr/lib/systemd/user/taroba-backup.timer; do
   [ -e "$ROOT/$f" ] || fail "missing in the package: /$f"
 done
 LIB=$(find "$ROOT/usr/lib" -name 'libPelmex.so.*' -type f | head -1)
@@ -48,6 +49,22 @@ ldd "$TAROBA" | grep 'libPelmex' | grep -qF "$ROOT/" || fail "taroba does not fi
 [ ! -e "$XDG_DATA_HOME/taroba" ] || fail "--help or --version made the program folder"
 zcat "$ROOT/usr/share/man/man1/taroba.1.gz" | grep -q '^\.TH TAROBA' || fail "the manual page has no title"
 desktop-file-validate "$ROOT/usr/share/applications/tarobamgr.desktop" || fail "desktop entry"
+
+# The nightly backup: a user timer, daily and made up after a day missed, that starts the installed
+# taroba; installed but never enabled by the package.
+UNITS="$ROOT/usr/lib/systemd/user"
+grep -qx 'ExecStart=/usr/bin/taroba backup --all' "$UNITS/taroba-backup.service" || fail "the backup service does not start /usr/bin/taroba backup --all"
+grep -qx 'Type=oneshot' "$UNITS/taroba-backup.service" || fail "the backup service is not a oneshot"
+grep -qx 'OnCalendar=daily' "$UNITS/taroba-backup.timer" || fail "the backup timer is not daily"
+grep -qx 'Persistent=true' "$UNITS/taroba-backup.timer" || fail "the backup timer does not make up a missed day"
+grep -qx 'WantedBy=timers.target' "$UNITS/taroba-backup.timer" || fail "the backup timer cannot be enabled"
+if command -v systemd-analyze >/dev/null 2>&1; then
+  systemd-analyze --user verify "$UNITS/taroba-backup.timer" "$UNITS/taroba-backup.service" 2>&1 \
+    | grep -v 'Failed to connect\|bus\|/usr/bin/taroba' | grep . && fail "systemd finds fault with the backup units"
+fi
+for script in postinst postrm preinst prerm; do
+  dpkg-deb -I "$DEB" "$script" 2>/dev/null | grep -q 'systemctl' && fail "the package enables a unit in its $script"
+done
 
 # First start of a command: the per-user folder is made from the install (nobody listens on port 1).
 TAROBA_PASSWORD=x "$TAROBA" reboot --host 127.0.0.1 --port 1 --timeout 2 >/dev/null 2>&1 || true

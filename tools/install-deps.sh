@@ -5,6 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
   libzip-dev zipcmp zipmerge ziptool
+  libgit2-dev qtkeychain-qt6-dev
   libbenchmark-dev clang libclang-rt-14-dev zip unzip
   xvfb xauth xdotool imagemagick fonts-wqy-microhei
   qt6-translations-l10n

@@ -2,16 +2,19 @@
 
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/grid/CellChecks.h"
 #include "gui/FileChooser.h"
 #include "gui/TMain_Form.h"
+#include "gui/history/HistoryDialog.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 
 namespace taroba {
 
@@ -71,6 +74,35 @@ void LibraryCommands::install()
     m_form.language().hooks().loadTemporaryLibrary = [this] { LoadTemporaryLibrary(); };
     connect(&m_library, &TManage_DataLib::titleChanged, &m_form, &QWidget::setWindowTitle);
     connect(&m_library, &TManage_DataLib::libraryOpened, &m_form, &TMain_Form::ShowTablePages);
+    if (QMenu *file = m_form.findChild<QMenu *>(QStringLiteral("FileLib_MenuItem"))) {
+        QAction *history = file->addAction(m_pack.text(HistoryDialog::TitleText));
+        history->setObjectName(QStringLiteral("History_Action"));
+        connect(history, &QAction::triggered, this, &LibraryCommands::showHistory);
+    }
+}
+
+void LibraryCommands::showHistory()
+{
+    // Text: open a library first.
+    constexpr int OpenFirstText = 1151;
+    QString library;
+    if (!m_library.openSlot.isEmpty())
+        library = QStringLiteral("*/slot-") + m_library.openSlot.right(1).toUpper();
+    else if (!m_library.openFolder.isEmpty())
+        library = HistoryRecorder::localPath(m_library.openFolder);
+    if (library.isEmpty()) {
+        m_prompter.inform(m_pack.text(OpenFirstText));
+        return;
+    }
+    HistoryDialog dialog(m_library.history().folder(), library, m_pack, m_prompter, &m_form);
+    dialog.setWorkingFolder(m_library.workingFolder());
+    dialog.openLibrary = [this](const QString &folder) { return openFolderLibrary(folder); };
+    if (chooseFolder)
+        dialog.chooseFolder = [this](const QString &title) { return chooseFolder(title, QDir::homePath()); };
+    if (runHistoryDialog)
+        runHistoryDialog(dialog);
+    else
+        dialog.exec();
 }
 
 bool LibraryCommands::mayDiscardChanges()

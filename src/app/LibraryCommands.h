@@ -7,6 +7,7 @@
 
 namespace taroba {
 
+class HistoryDialog;
 class LibraryArchive;
 class Prompter;
 class ProgressSurface;
@@ -48,6 +49,11 @@ public:
     // True when the open library may be replaced or left: nothing unsaved, or the user saved or
     // chose to discard it.
     bool mayDiscardChanges();
+    // The History dialog over the versions of the open library's origin: its slot, whichever
+    // exchange it came from, or its folder.
+    void showHistory();
+    // Shows the dialog; tests replace it (default: modal).
+    std::function<void(HistoryDialog &)> runHistoryDialog;
 
 private:
     QString temporaryArchive() const;

@@ -1,7 +1,10 @@
 #include "cli/CommandLine.h"
 
+#include "cli/BackupCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/DiffCommand.h"
+#include "cli/ExchangesCommand.h"
+#include "cli/HistoryCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/GetCommand.h"
 #include "cli/MusicCommand.h"
@@ -31,6 +34,11 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<TransferCommand>(TransferCommand::Direction::Download));
     list.push_back(std::make_unique<TransferCommand>(TransferCommand::Direction::Upload));
     list.push_back(std::make_unique<DiffCommand>());
+    list.push_back(std::make_unique<HistoryCommand>());
+    list.push_back(std::make_unique<ShowCommand>());
+    list.push_back(std::make_unique<RestoreCommand>());
+    list.push_back(std::make_unique<ExchangesCommand>());
+    list.push_back(std::make_unique<BackupCommand>());
     return list;
 }
 

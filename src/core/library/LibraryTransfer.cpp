@@ -2,6 +2,7 @@
 
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryFolder.h"
 #include "core/library/TManage_DataLib.h"
@@ -350,6 +351,9 @@ void LibraryTransfer::downloadFileDone(const QString &name)
     const QString downloaded = m_manager.pendingSlot;
     m_manager.pendingSlot.clear();
     const bool opened = m_manager.OpenDownloadedSlot(downloaded, *m_stage);
+    if (opened)
+        m_manager.history().recordSlot(QStringLiteral("download"), m_control.remoteHostIP(), m_control.remotePort(),
+                                       m_control.userName(), slotIndex(downloaded), m_manager.slotFolder(downloaded));
     m_progress.StepProgress(100);
     m_progress.CloseProgress();
     endChain(opened);
@@ -402,6 +406,8 @@ void LibraryTransfer::mtc1putFileOK(const QString &sFileName)
     }
     m_progress.StepProgress(100);
     m_progress.CloseProgress();
+    m_manager.history().recordSlot(QStringLiteral("upload"), m_control.remoteHostIP(), m_control.remotePort(),
+                                   m_control.userName(), slot, m_manager.slotFolder(m_slot));
     m_prompter.inform(m_pack.text(UploadDone[slot]));
     endChain(true);
 }

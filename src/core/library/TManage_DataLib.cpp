@@ -2,6 +2,7 @@
 
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibraryFileSet.h"
@@ -47,8 +48,11 @@ TManage_DataLib::TManage_DataLib(const QString &programFolder, LibraryTableList 
     , m_tables(tables)
     , m_pack(pack)
     , m_prompter(prompter)
+    , m_history(std::make_unique<HistoryRecorder>(m_programFolder, pack, prompter))
 {
 }
+
+TManage_DataLib::~TManage_DataLib() = default;
 
 QString TManage_DataLib::dataFolder() const
 {
@@ -165,6 +169,7 @@ bool TManage_DataLib::ImportLibrary(LibraryArchive &archive, const QString &arch
     if (!openStage(library, Mode::Folder, path))
         return false;
     openedFolder(path);
+    m_history->recordLocal(QStringLiteral("import"), path);
     return true;
 }
 
@@ -369,6 +374,7 @@ bool TManage_DataLib::SaveFolderLibrary(const QString &folder)
     }
     m_tables.setModified(false);
     setTitle(BaseCaption + m_pack.text(582) + QDir::toNativeSeparators(path));
+    m_history->recordLocal(QStringLiteral("save"), path);
     m_prompter.inform(m_pack.text(584));
     return true;
 }

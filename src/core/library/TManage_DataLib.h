@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace taroba {
 
+class HistoryRecorder;
 class LibraryArchive;
 class LibraryFolder;
 class LibraryTableList;
@@ -33,6 +35,7 @@ public:
 
     TManage_DataLib(const QString &programFolder, LibraryTableList &tables, const TLanguage_Pack &pack,
                     Prompter &prompter, QObject *parent = nullptr);
+    ~TManage_DataLib() override;
 
     // The fields of the library manager.
     QString openSlot;      // slot ("lib_a" .. "lib_d") last opened after a download
@@ -78,6 +81,9 @@ public:
     // A failure leaves the slot folder and the open library as they were.
     bool OpenDownloadedSlot(const QString &slot, LibraryFolder &slotFolder);
 
+    // Where each save, import, download and upload is recorded as a version (history/ beside data/).
+    HistoryRecorder &history() { return *m_history; }
+
     // Whether a table changed since the last open or save.
     bool isModified() const;
     void markModified();
@@ -111,6 +117,7 @@ private:
     const TLanguage_Pack &m_pack;
     Prompter &m_prompter;
     QString m_title;
+    std::unique_ptr<HistoryRecorder> m_history;
 };
 
 } // namespace taroba

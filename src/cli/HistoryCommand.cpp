@@ -1,0 +1,190 @@
+#include "cli/HistoryCommand.h"
+
+#include "core/history/HistoryChanges.h"
+#include "core/history/HistoryRepository.h"
+#include "core/history/HistoryRestore.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace taroba::cli {
+
+namespace {
+
+QString versionLine(const HistoryVersion &version)
+{
+    return QStringLiteral("%1  %2  %3  %4  %5  %6")
+        .arg(version.shortHash, version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), version.event,
+             version.exchange.isEmpty() ? QStringLiteral("-") : version.exchange, version.user,
+             version.paths.join(QLatin1Char(' ')));
+}
+
+// The changes of one library between two versions; a library missing on one side is empty there.
+bool printChanges(QTextStream &out, const HistoryRepository &repository, const QString &a, const QString &b,
+                  const QString &path, QString *error)
+{
+    QMap<QString, QByteArray> before;
+    QMap<QString, QByteArray> after;
+    QString absent;
+    repository.libraryFiles(a, path, &before, &absent);
+    repository.libraryFiles(b, path, &after, &absent);
+    QStringList lines;
+    if (!libraryChanges(before, after, &lines, error))
+        return false;
+    out << path << ":\n";
+    for (const QString &line : std::as_const(lines))
+        out << "  " << line << '\n';
+    return true;
+}
+
+} // namespace
+
+HistoryCommand::HistoryCommand()
+    : Command(QStringLiteral("history"),
+              QStringLiteral("List the versions of the libraries kept in the history (history/ of the program "
+                             "folder), newest first: hash, date, event, exchange, login name and the libraries "
+                             "changed. 'taroba history diff REV1 REV2 [PATH]' shows what changed between two "
+                             "versions; REV is anything git understands (HEAD~1, a short hash)."),
+              {{QStringLiteral("ARGS..."), QStringLiteral("diff REV1 REV2 [PATH]"), true}})
+    , m_exchangeOption(QStringLiteral("exchange"), QStringLiteral("Only the versions of exchange <name>."),
+                       QStringLiteral("name"))
+    , m_slotOption(QStringLiteral("slot"), QStringLiteral("Only the versions of slot <slot> (A to D)."),
+                   QStringLiteral("slot"))
+{
+}
+
+void HistoryCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption(m_exchangeOption);
+    parser.addOption(m_slotOption);
+}
+
+int HistoryCommand::execute(const QCommandLineParser &parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    if (!arguments.isEmpty()) {
+        if (arguments.first() != QLatin1String("diff") || arguments.size() < 3 || arguments.size() > 4)
+            return usageError(say("expected diff REV1 REV2 [PATH]"));
+        return diff(arguments.mid(1));
+    }
+    const QString slot = parser.value(m_slotOption).toUpper();
+    if (parser.isSet(m_slotOption) && (slot.size() != 1 || !QStringLiteral("ABCD").contains(slot)))
+        return usageError(say("slot %1 does not exist; the exchange has slots A, B, C and D").arg(slot));
+    return list(parser.value(m_exchangeOption), slot);
+}
+
+int HistoryCommand::list(const QString &exchange, const QString &slot)
+{
+    const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
+    QList<HistoryVersion> versions;
+    QString error;
+    if (!repository.exists()) {
+        out() << say("no version has been recorded yet") << Qt::endl;
+        return ExitOk;
+    }
+    const QString folder = exchange.isEmpty() ? QString() : HistoryRepository::folderName(exchange);
+    auto keep = [&](const QString &path) {
+        return (folder.isEmpty() || path.section(QLatin1Char('/'), 0, 0) == folder)
+               && (slot.isEmpty() || path.section(QLatin1Char('/'), 1) == QStringLiteral("slot-") + slot);
+    };
+    if (!repository.versions(&versions, &error, keep))
+        return failure(error);
+    for (const HistoryVersion &version : std::as_const(versions))
+        out() << versionLine(version) << '\n';
+    out().flush();
+    return ExitOk;
+}
+
+int HistoryCommand::diff(const QStringList &arguments)
+{
+    const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
+    QString error;
+    QStringList paths;
+    if (arguments.size() > 2) {
+        paths << arguments.at(2);
+        QString hash;
+        if (!repository.resolve(arguments.at(0), &hash, &error) || !repository.resolve(arguments.at(1), &hash, &error))
+            return failure(error);
+    } else if (!repository.changedFolders(arguments.at(0), arguments.at(1), &paths, &error)) {
+        return failure(error);
+    }
+    for (const QString &path : std::as_const(paths))
+        if (!printChanges(out(), repository, arguments.at(0), arguments.at(1), path, &error))
+            return failure(error);
+    out().flush();
+    return ExitOk;
+}
+
+ShowCommand::ShowCommand()
+    : Command(QStringLiteral("show"),
+              QStringLiteral("Show a version of the history: who recorded it, when, and what changed in each "
+                             "library. With PATH a library (e1/slot-A), its files; with PATH a file "
+                             "(e1/slot-A/TP.csv), its contents."),
+              {{QStringLiteral("REV"), QStringLiteral("Version: a hash, HEAD, HEAD~1 ...")},
+               {QStringLiteral("PATH"), QStringLiteral("Library or file in that version."), true}})
+{
+}
+
+int ShowCommand::execute(const QCommandLineParser &parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
+    QString error;
+    HistoryVersion version;
+    if (!repository.version(arguments.at(0), &version, &error))
+        return failure(error);
+    const QString path = arguments.value(1);
+    if (!path.isEmpty()) {
+        QMap<QString, QByteArray> files;
+        if (repository.libraryFiles(version.hash, path, &files, &error)) {
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                out() << it.key() << "  " << it.value().size() << '\n';
+            out().flush();
+            return ExitOk;
+        }
+        QByteArray bytes;
+        if (!repository.fileBytes(version.hash, path, &bytes, &error))
+            return failure(error);
+        out().flush();
+        out().device() ? void(out().device()->write(bytes)) : void(out() << QString::fromLocal8Bit(bytes));
+        out().flush();
+        return ExitOk;
+    }
+    out() << "version " << version.hash << '\n'
+          << "date    " << version.when.toString(Qt::ISODate) << '\n'
+          << "event   " << version.event << '\n';
+    if (!version.exchange.isEmpty())
+        out() << "exchange " << version.exchange << '\n';
+    out() << "user    " << version.user << "\n\n    " << version.subject << "\n\n";
+    const QString parent = version.hash + QStringLiteral("~1");
+    for (const QString &changed : std::as_const(version.paths))
+        if (!printChanges(out(), repository, parent, version.hash, changed, &error))
+            return failure(error);
+    out().flush();
+    return ExitOk;
+}
+
+RestoreCommand::RestoreCommand()
+    : Command(QStringLiteral("restore"),
+              QStringLiteral("Write a library as it was in a version of the history into a folder, as a folder "
+                             "library. The library files in the folder are replaced all together or not at all; "
+                             "the folder is made when missing."),
+              {{QStringLiteral("REV"), QStringLiteral("Version: a hash, HEAD, HEAD~1 ...")},
+               {QStringLiteral("PATH"), QStringLiteral("Library in that version (e1/slot-A, local/name).")},
+               {QStringLiteral("DIR"), QStringLiteral("Folder to write the library into.")}})
+{
+}
+
+int RestoreCommand::execute(const QCommandLineParser &parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    QString error;
+    if (!restoreLibrary(HistoryRepository::folderOf(programFolder()), arguments.at(0), arguments.at(1), arguments.at(2),
+                        &error))
+        return failure(say("cannot restore into %1: %2").arg(QDir::toNativeSeparators(arguments.at(2)), error));
+    out() << say("restored %1 of %2 into %3").arg(arguments.at(1), arguments.at(0), QDir::toNativeSeparators(arguments.at(2)))
+          << Qt::endl;
+    return ExitOk;
+}
+
+} // namespace taroba::cli

@@ -1,0 +1,80 @@
+#include "core/history/HistoryChanges.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace taroba {
+
+namespace {
+
+bool writeFolder(const QString &dir, const QMap<QString, QByteArray> &files, QString *error)
+{
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QFile file(QDir(dir).filePath(it.key()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.flush()) {
+            *error = QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") + file.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList libraryFileNames(const QString &dir)
+{
+    QStringList names;
+    for (const QString &name : QDir(dir).entryList(QDir::Files, QDir::Name))
+        if (!name.startsWith(QLatin1Char('.')))
+            names << name;
+    return names;
+}
+
+} // namespace
+
+bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
+{
+    // File by file: a file that is new, gone or has other bytes is one change.
+    changes->clear();
+    const QStringList namesA = libraryFileNames(dirA);
+    const QStringList namesB = libraryFileNames(dirB);
+    QStringList all = namesA + namesB;
+    all.removeDuplicates();
+    all.sort(Qt::CaseInsensitive);
+    for (const QString &name : std::as_const(all)) {
+        const bool inA = namesA.contains(name);
+        const bool inB = namesB.contains(name);
+        if (!inA) {
+            *changes << QStringLiteral("%1: added").arg(name);
+            continue;
+        }
+        if (!inB) {
+            *changes << QStringLiteral("%1: removed").arg(name);
+            continue;
+        }
+        QFile a(QDir(dirA).filePath(name));
+        QFile b(QDir(dirB).filePath(name));
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: %2").arg(name, a.isOpen() ? b.errorString() : a.errorString());
+            return false;
+        }
+        if (a.readAll() != b.readAll())
+            *changes << QStringLiteral("%1: changed").arg(name);
+    }
+    return true;
+}
+
+bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
+                    QString *error)
+{
+    QTemporaryDir dirA;
+    QTemporaryDir dirB;
+    if (!dirA.isValid() || !dirB.isValid()) {
+        *error = dirA.isValid() ? dirB.errorString() : dirA.errorString();
+        return false;
+    }
+    return writeFolder(dirA.path(), a, error) && writeFolder(dirB.path(), b, error)
+           && libraryChanges(dirA.path(), dirB.path(), changes, error);
+}
+
+} // namespace taroba

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace taroba {
+
+// The changes between two library folders, one line each: what the history's diff prints, what the
+// backup counts and what the History dialog lists for a version. Every place that needs them asks
+// here, so that how two libraries are compared is decided once.
+bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error);
+
+// The same for two libraries given by their files (name -> bytes); either may be empty (a library
+// that is not there).
+bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
+                    QString *error);
+
+} // namespace taroba

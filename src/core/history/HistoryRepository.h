@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct git_repository;
+
+namespace taroba {
+
+// One version of the history, as a list shows it.
+struct HistoryVersion
+{
+    QString hash;      // full hash
+    QString shortHash; // first seven digits
+    QDateTime when;
+    QString event;     // download, upload, import, save, backup
+    QString exchange;  // empty for a local library
+    QString user;      // login name on the exchange, or the local user
+    QString subject;   // first line of the message
+    QStringList paths; // library folders it changed ("e1/slot-A", "local/name")
+};
+
+// The version history: an ordinary bare git repository (history/ beside data/), written and read
+// through libgit2. Each library lives in a folder of its own in the tree: <exchange>/slot-A/ for a
+// slot of an exchange, local/<name>/ for a library folder of this computer. A commit replaces one
+// or more such folders as a whole; a commit that would change nothing is not made.
+//
+// Objects and references are synced to disk as they are written. Two programs may record at the
+// same time: a commit whose parent was overtaken is rebuilt on the newer tip.
+class HistoryRepository
+{
+public:
+    // folder: the repository folder (made at the first commit).
+    explicit HistoryRepository(const QString &folder);
+    ~HistoryRepository();
+    HistoryRepository(const HistoryRepository &) = delete;
+    HistoryRepository &operator=(const HistoryRepository &) = delete;
+
+    // The history of a program folder: history/ beside data/.
+    static QString folderOf(const QString &programFolder);
+    // A name made fit for one folder of the tree: letters, digits, '.', '-', '_' stay, any other
+    // character becomes '_'; never empty, never starting with '.'.
+    static QString folderName(const QString &name);
+
+    // What a commit records.
+    struct Message
+    {
+        QString event;    // download, upload, import, save, backup
+        QString exchange; // empty for a local library
+        QString user;     // login name
+        QString subject;  // first line
+    };
+    // One library folder of the tree and the folder on disk whose files become it (regular files
+    // whose names do not start with '.', at most 16 MiB each). An empty source removes the folder.
+    struct Part
+    {
+        QString path;   // "e1/slot-A", "local/name"
+        QString source; // folder on disk
+    };
+    // One library folder given by its files in memory.
+    struct MemoryPart
+    {
+        QString path;
+        QMap<QString, QByteArray> files;
+    };
+
+    enum class Outcome { Committed, Unchanged, Failed };
+    Outcome commit(const QList<Part> &parts, const Message &message, QString *error, QString *hash = nullptr);
+    Outcome commit(const QList<MemoryPart> &parts, const Message &message, QString *error, QString *hash = nullptr);
+
+    // Whether the repository exists.
+    bool exists() const;
+    // Versions newest first; only those changing a library folder for which keep() is true, when given.
+    bool versions(QList<HistoryVersion> *list, QString *error,
+                  const std::function<bool(const QString &path)> &keep = {}) const;
+    // The full hash of anything git understands (HEAD~1, a short hash, a branch).
+    bool resolve(const QString &revision, QString *hash, QString *error) const;
+    // The version REV itself.
+    bool version(const QString &revision, HistoryVersion *version, QString *error) const;
+    // The files of the library folder path in revision (name -> bytes). False when path names no
+    // library folder there.
+    bool libraryFiles(const QString &revision, const QString &path, QMap<QString, QByteArray> *files,
+                      QString *error) const;
+    // Every library folder ("e1/slot-A") in revision.
+    bool libraryFolders(const QString &revision, QStringList *paths, QString *error) const;
+    // The library folders whose contents differ between two revisions (either may lack one).
+    bool changedFolders(const QString &revisionA, const QString &revisionB, QStringList *paths,
+                        QString *error) const;
+    // The bytes of one file ("e1/slot-A/TP.csv") in revision.
+    bool fileBytes(const QString &revision, const QString &path, QByteArray *bytes, QString *error) const;
+
+private:
+    bool openRepository(bool create, QString *error) const;
+
+    QString m_folder;
+    mutable git_repository *m_repo = nullptr;
+};
+
+} // namespace taroba

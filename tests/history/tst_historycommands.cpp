@@ -1,0 +1,413 @@
+#include "cli/BackupCommand.h"
+#include "cli/ExchangesCommand.h"
+#include "cli/HistoryCommand.h"
+#include "cli/TransferCommand.h"
+#include "core/exchanges/ExchangeList.h"
+#include "core/exchanges/PasswordStore.h"
+#include "core/history/HistoryRepository.h"
+#include "exchange-sim/ExchangeSim.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace taroba;
+using exchangesim::ExchangeSim;
+using testfiles::readAll;
+using testfiles::writeFile;
+
+namespace {
+
+const QString kSamples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
+
+// A keyring that holds what it is given, or one that is not there.
+class FakeKeyring : public PasswordStore
+{
+public:
+    bool running = true;
+    QMap<QString, QString> kept;
+
+    Result read(const QString &exchange, QString *password, QString *reason) override
+    {
+        if (!running)
+            return noService(reason);
+        if (!kept.contains(exchange))
+            return Result::NotFound;
+        *password = kept.value(exchange);
+        return Result::Ok;
+    }
+    Result write(const QString &exchange, const QString &password, QString *reason) override
+    {
+        if (!running)
+            return noService(reason);
+        kept.insert(exchange, password);
+        return Result::Ok;
+    }
+    Result remove(const QString &exchange, QString *reason) override
+    {
+        if (!running)
+            return noService(reason);
+        return kept.remove(exchange) ? Result::Ok : Result::NotFound;
+    }
+
+private:
+    static Result noService(QString *reason)
+    {
+        *reason = QStringLiteral("no keyring service");
+        return Result::NoKeyring;
+    }
+};
+
+} // namespace
+
+class TestHistoryCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void exchangesKeepNoPasswordInTheFile_data();
+    void exchangesKeepNoPasswordInTheFile();
+    void backupRecordsOnlyWhatChanged();
+    void downExchangeFailsAlone();
+    void downloadAndUploadAreRecorded();
+    void restoreGivesTheSameBytes();
+    void restoreOfNoLibraryLeavesTheFolder();
+    void historyListsByExchangeAndSlot();
+    void programWithoutKeyringService();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    int run(cli::Command &command, const QStringList &args, QString *out = nullptr, QString *err = nullptr);
+    int backup(const QStringList &names, QString *out);
+    void addExchanges();
+    QString head() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ExchangeSim> m_sims[2];
+    FakeKeyring m_keyring;
+};
+
+void TestHistoryCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // exchanges.ini of this test only.
+    qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
+    QDir().mkpath(path(QStringLiteral("home/data")));
+    writeFile(path(QStringLiteral("home/ini/sys.ini")), "[Sys]\r\nLan=1\r\n");
+    m_keyring = FakeKeyring();
+    const char *passwords[] = {"vexol-1", "vexol-2"};
+    for (int i = 0; i < 2; ++i) {
+        m_sims[i] = std::make_unique<ExchangeSim>();
+        m_sims[i]->store().setRoot(path(QStringLiteral("root%1").arg(i + 1)));
+        m_sims[i]->setUser(QStringLiteral("admin"), QLatin1String(passwords[i]));
+        QString error;
+        QVERIFY2(m_sims[i]->store().prepare(&error), qPrintable(error));
+        QVERIFY2(m_sims[i]->store().seed(kSamples, &error) > 0, qPrintable(error));
+        QVERIFY2(m_sims[i]->listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+    }
+}
+
+void TestHistoryCommands::cleanup()
+{
+    qunsetenv("TAROBA_PASSWORD");
+    m_sims[0].reset();
+    m_sims[1].reset();
+    m_dir.reset();
+}
+
+int TestHistoryCommands::run(cli::Command &command, const QStringList &args, QString *out, QString *err)
+{
+    QString outText;
+    QString errText;
+    QTextStream outStream(&outText);
+    QTextStream errStream(&errText);
+    command.setStreams(&outStream, &errStream);
+    command.setProgramFolder(ProgramFolder(path(QStringLiteral("home")), QStringLiteral(TAROBA_SOURCE_DIR "/data")));
+    const int code = command.run(args);
+    outStream.flush();
+    errStream.flush();
+    if (out)
+        *out = outText;
+    if (err)
+        *err = errText;
+    if (code != 0)
+        qInfo("%s", qPrintable(outText + errText));
+    return code;
+}
+
+void TestHistoryCommands::addExchanges()
+{
+    for (int i = 0; i < 2; ++i) {
+        cli::ExchangesCommand add;
+        add.setPasswordStore(&m_keyring);
+        qputenv("TAROBA_PASSWORD", QByteArray("vexol-") + QByteArray::number(i + 1));
+        QCOMPARE(run(add, {QStringLiteral("exchanges"), QStringLiteral("add"), QStringLiteral("e%1").arg(i + 1),
+                           QStringLiteral("127.0.0.1:%1").arg(m_sims[i]->serverPort())}),
+                 0);
+    }
+    qunsetenv("TAROBA_PASSWORD");
+}
+
+int TestHistoryCommands::backup(const QStringList &names, QString *out)
+{
+    cli::BackupCommand command;
+    command.setPasswordStore(&m_keyring);
+    return run(command, QStringList{QStringLiteral("backup"), QStringLiteral("--timeout"), QStringLiteral("5")} + names, out);
+}
+
+QString TestHistoryCommands::head() const
+{
+    QString hash;
+    QString error;
+    HistoryRepository(HistoryRepository::folderOf(m_dir->filePath(QStringLiteral("home")))).resolve(QStringLiteral("HEAD"), &hash, &error);
+    return hash;
+}
+
+void TestHistoryCommands::exchangesKeepNoPasswordInTheFile_data()
+{
+    QTest::addColumn<bool>("keyring");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("keyring running") << true << "kept in the keyring";
+    QTest::newRow("no keyring service") << false << "no keyring service";
+}
+
+void TestHistoryCommands::exchangesKeepNoPasswordInTheFile()
+{
+    QFETCH(bool, keyring);
+    QFETCH(QString, told);
+    m_keyring.running = keyring;
+    cli::ExchangesCommand add;
+    add.setPasswordStore(&m_keyring);
+    qputenv("TAROBA_PASSWORD", "s3cret-word");
+    QString out;
+    QString err;
+    QCOMPARE(run(add, {"exchanges", "add", "e1", "10.1.2.3:5010", "--user", "ops"}, &out, &err), 0);
+    QVERIFY2(out.contains(told), qPrintable(out));
+    QVERIFY(!out.contains("s3cret-word") && !err.contains("s3cret-word"));
+    QCOMPARE(m_keyring.kept.value("e1"), keyring ? QStringLiteral("s3cret-word") : QString());
+    const QByteArray file = readAll(ExchangeList::defaultPath());
+    QVERIFY(file.contains("host=10.1.2.3") && file.contains("port=5010") && file.contains("user=ops"));
+    QVERIFY(!file.contains("s3cret"));
+
+    cli::ExchangesCommand list;
+    QCOMPARE(run(list, {"exchanges", "list"}, &out), 0);
+    QCOMPARE(out, QStringLiteral("e1  10.1.2.3:5010  ops\n"));
+    cli::ExchangesCommand remove;
+    remove.setPasswordStore(&m_keyring);
+    QCOMPARE(run(remove, {"exchanges", "remove", "e1"}), 0);
+    QVERIFY(!m_keyring.kept.contains("e1"));
+    QCOMPARE(run(list, {"exchanges", "list"}, &out), 0);
+    QCOMPARE(out, QString());
+    QCOMPARE(run(remove, {"exchanges", "remove", "e1"}), 1);
+    // A name that could not be a folder of the history is refused.
+    QCOMPARE(run(add, {"exchanges", "add", "../x", "10.1.2.3"}), 2);
+}
+
+void TestHistoryCommands::backupRecordsOnlyWhatChanged()
+{
+    addExchanges();
+    QString out;
+    // First: every slot of both exchanges, one version per exchange.
+    QCOMPARE(backup({"--all"}, &out), 0);
+    for (const char *exchange : {"e1", "e2"})
+        for (const char *slot : {"A", "B", "C", "D"})
+            QVERIFY2(out.contains(QStringLiteral("%1 slot %2: changed, ").arg(QLatin1String(exchange), QLatin1String(slot))), qPrintable(out));
+    HistoryRepository history(HistoryRepository::folderOf(path(QStringLiteral("home"))));
+    QStringList folders;
+    QString error;
+    QVERIFY(history.libraryFolders("HEAD", &folders, &error));
+    QCOMPARE(folders, (QStringList{"e1/slot-A", "e1/slot-B", "e1/slot-C", "e1/slot-D", "e2/slot-A", "e2/slot-B",
+                                   "e2/slot-C", "e2/slot-D"}));
+    QList<HistoryVersion> versions;
+    QVERIFY(history.versions(&versions, &error));
+    QCOMPARE(versions.size(), 2);
+    QCOMPARE(versions.at(0).event, QStringLiteral("backup"));
+    QCOMPARE(versions.at(0).exchange, QStringLiteral("e2"));
+    QCOMPARE(versions.at(0).user, QStringLiteral("admin"));
+
+    // Second, nothing changed: no version.
+    const QString first = head();
+    QCOMPARE(backup({"--all"}, &out), 0);
+    QCOMPARE(out.count(QStringLiteral(": unchanged")), 8);
+    QCOMPARE(head(), first);
+
+    // One field of one slot of one exchange: one version, whose diff names exactly that.
+    QByteArray pwd = readAll(path(QStringLiteral("root1/lib_b/Pwd.csv")));
+    QVERIFY(!pwd.isEmpty());
+    pwd.append("9\r\n");
+    writeFile(path(QStringLiteral("root1/lib_b/Pwd.csv")), pwd);
+    QCOMPARE(backup({"e1", "e2"}, &out), 0);
+    QVERIFY2(out.contains(QStringLiteral("e1 slot B: changed, 1 changes")), qPrintable(out));
+    QCOMPARE(out.count(QStringLiteral(": unchanged")), 7);
+    QVERIFY(history.versions(&versions, &error));
+    QCOMPARE(versions.size(), 3);
+    QCOMPARE(versions.first().paths, QStringList{"e1/slot-B"});
+    cli::HistoryCommand diff;
+    QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD"}, &out), 0);
+    QCOMPARE(out, QStringLiteral("e1/slot-B:\n  Pwd.csv: changed\n"));
+    // The version holds the exchange's bytes.
+    QByteArray stored;
+    QVERIFY(history.fileBytes("HEAD", "e1/slot-B/Pwd.csv", &stored, &error));
+    QCOMPARE(stored, pwd);
+}
+
+void TestHistoryCommands::downExchangeFailsAlone()
+{
+    addExchanges();
+    m_sims[0]->close();
+    QString out;
+    QCOMPARE(backup({"--all"}, &out), 1);
+    for (const char *slot : {"A", "B", "C", "D"}) {
+        QVERIFY2(out.contains(QStringLiteral("e1 slot %1: failed: errCode:").arg(QLatin1String(slot))), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("e2 slot %1: changed").arg(QLatin1String(slot))), qPrintable(out));
+    }
+    QStringList folders;
+    QString error;
+    QVERIFY(HistoryRepository(HistoryRepository::folderOf(path(QStringLiteral("home")))).libraryFolders("HEAD", &folders, &error));
+    QCOMPARE(folders, (QStringList{"e2/slot-A", "e2/slot-B", "e2/slot-C", "e2/slot-D"}));
+    QVERIFY2(!out.contains("vexol"), "password shown");
+}
+
+void TestHistoryCommands::downloadAndUploadAreRecorded()
+{
+    addExchanges();
+    qputenv("TAROBA_PASSWORD", "vexol-1");
+    const QString port = QString::number(m_sims[0]->serverPort());
+    const QStringList link{"--host", "127.0.0.1", "--port", port, "--user", "admin", "--timeout", "5"};
+    cli::TransferCommand download(cli::TransferCommand::Direction::Download);
+    QCOMPARE(run(download, QStringList{"download"} + link + QStringList{"A"}), 0);
+    cli::TransferCommand upload(cli::TransferCommand::Direction::Upload);
+    QCOMPARE(run(upload, QStringList{"upload"} + link + QStringList{"--from", path(QStringLiteral("home/data/lib_a")), "C"}), 0);
+
+    HistoryRepository history(HistoryRepository::folderOf(path(QStringLiteral("home"))));
+    QList<HistoryVersion> versions;
+    QString error;
+    QVERIFY2(history.versions(&versions, &error), qPrintable(error));
+    QCOMPARE(versions.size(), 2);
+    // The exchange is named as in exchanges.ini, with the login name.
+    QCOMPARE(versions.at(1).event, QStringLiteral("download"));
+    QCOMPARE(versions.at(1).paths, QStringList{"e1/slot-A"});
+    QCOMPARE(versions.at(1).user, QStringLiteral("admin"));
+    QCOMPARE(versions.at(0).event, QStringLiteral("upload"));
+    QCOMPARE(versions.at(0).paths, QStringList{"e1/slot-C"});
+    // The upload's version is what was sent.
+    QByteArray sent;
+    QVERIFY(history.fileBytes("HEAD", "e1/slot-C/TP.csv", &sent, &error));
+    QCOMPARE(sent, readAll(path(QStringLiteral("root1/lib_c/TP.csv"))));
+    QByteArray fetched;
+    QVERIFY(history.fileBytes("HEAD", "e1/slot-A/TP.csv", &fetched, &error));
+    QCOMPARE(fetched, readAll(path(QStringLiteral("root1/lib_a/TP.csv"))));
+}
+
+void TestHistoryCommands::restoreGivesTheSameBytes()
+{
+    addExchanges();
+    QString out;
+    QCOMPARE(backup({"e1"}, &out), 0);
+    // An older library in the folder gives way entirely; other files stay.
+    writeFile(path(QStringLiteral("restored/TP.csv")), "old\r\n");
+    writeFile(path(QStringLiteral("restored/Pwd.csv")), "old\r\n");
+    writeFile(path(QStringLiteral("restored/notes.txt")), "mine\r\n");
+    cli::RestoreCommand restore;
+    QCOMPARE(run(restore, {"restore", "HEAD", "e1/slot-B", path(QStringLiteral("restored"))}, &out), 0);
+    QMap<QString, QByteArray> files;
+    QString error;
+    QVERIFY(HistoryRepository(HistoryRepository::folderOf(path(QStringLiteral("home")))).libraryFiles("HEAD", "e1/slot-B", &files, &error));
+    QStringList onDisk;
+    for (const QString &name : QDir(path(QStringLiteral("restored"))).entryList(QDir::Files))
+        if (!name.startsWith(QLatin1Char('.')))
+            onDisk << name;
+    QStringList expected = QStringList(files.keys()) << "notes.txt";
+    onDisk.sort();
+    expected.sort();
+    QCOMPARE(onDisk, expected);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QCOMPARE(readAll(path(QStringLiteral("restored/") + it.key())), it.value());
+    // The exchange's own bytes, per slot and shared.
+    QCOMPARE(readAll(path(QStringLiteral("restored/Pwd.csv"))), readAll(path(QStringLiteral("root1/lib_b/Pwd.csv"))));
+    QCOMPARE(readAll(path(QStringLiteral("restored/sys.cfg"))), readAll(path(QStringLiteral("root1/sys.cfg"))));
+    QCOMPARE(readAll(path(QStringLiteral("restored/notes.txt"))), QByteArray("mine\r\n"));
+}
+
+void TestHistoryCommands::restoreOfNoLibraryLeavesTheFolder()
+{
+    addExchanges();
+    QString out;
+    QCOMPARE(backup({"e1"}, &out), 0);
+    writeFile(path(QStringLiteral("restored/TP.csv")), "old\r\n");
+    const auto before = testfiles::filesOf(path(QStringLiteral("restored")));
+    for (const QStringList &args : {QStringList{"restore", "HEAD", "e9/slot-A", path(QStringLiteral("restored"))},
+                                    QStringList{"restore", "nosuchrev", "e1/slot-A", path(QStringLiteral("restored"))}}) {
+        cli::RestoreCommand restore;
+        QCOMPARE(run(restore, args), 1);
+        QCOMPARE(testfiles::filesOf(path(QStringLiteral("restored"))), before);
+    }
+}
+
+void TestHistoryCommands::historyListsByExchangeAndSlot()
+{
+    addExchanges();
+    QString out;
+    QCOMPARE(backup({"--all"}, &out), 0);
+    writeFile(path(QStringLiteral("root2/lib_d/Pwd.csv")), "changed\r\n");
+    QCOMPARE(backup({"--all"}, &out), 0);
+
+    struct Case { QStringList options; int lines; };
+    const QList<Case> cases = {{{}, 3}, {{"--exchange", "e1"}, 1}, {{"--exchange", "e2"}, 2},
+                               {{"--exchange", "e2", "--slot", "d"}, 2}, {{"--exchange", "e2", "--slot", "A"}, 1},
+                               {{"--slot", "D"}, 3}, {{"--exchange", "e3"}, 0}};
+    for (const Case &c : cases) {
+        cli::HistoryCommand history;
+        QCOMPARE(run(history, QStringList{"history"} + c.options, &out), 0);
+        const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == c.lines, qPrintable(c.options.join(' ') + ":\n" + out));
+        for (const QString &line : lines)
+            QVERIFY2(line.contains(QLatin1String("  backup  e")) && line.contains(QLatin1String("  admin  ")), qPrintable(line));
+    }
+    cli::ShowCommand show;
+    QCOMPARE(run(show, {"show", "HEAD"}, &out), 0);
+    QVERIFY2(out.contains("backup e2") && out.contains("e2/slot-D:\n  Pwd.csv: changed\n"), qPrintable(out));
+    QCOMPARE(run(show, {"show", "HEAD", "e2/slot-D/Pwd.csv"}, &out), 0);
+    QCOMPARE(out, QStringLiteral("changed\r\n"));
+}
+
+void TestHistoryCommands::programWithoutKeyringService()
+{
+    // The built program where no keyring service answers: the password comes from the
+    // environment, is never written to a file, and the backup goes through.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", path(QStringLiteral("config")));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path(QStringLiteral("no-bus")));
+    env.remove("DISPLAY");
+    env.insert("TAROBA_PASSWORD", "vexol-1");
+    auto taroba = [&](const QStringList &args, QString *out) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(QStringLiteral(TAROBA_PROGRAM_DIR "/taroba"), QStringList{"--home", path(QStringLiteral("home"))} + args);
+        // The simulated exchange answers from this test's event loop meanwhile.
+        if (!finished.wait(60000))
+            return -1;
+        *out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    QString out;
+    QCOMPARE(taroba({"exchanges", "add", "e1", QStringLiteral("127.0.0.1:%1").arg(m_sims[0]->serverPort())}, &out), 0);
+    QVERIFY2(out.contains("no keyring service") || out.contains("kept in the keyring"), qPrintable(out));
+    QVERIFY(!readAll(path(QStringLiteral("config/taroba/exchanges.ini"))).contains("vexol"));
+    QCOMPARE(taroba({"backup", "--timeout", "5", "e1"}, &out), 0);
+    QVERIFY2(out.contains("e1 slot D: changed"), qPrintable(out));
+    QVERIFY(!out.contains("vexol"));
+    QCOMPARE(taroba({"history"}, &out), 0);
+    QVERIFY2(out.contains("  backup  e1  admin  e1/slot-A e1/slot-B e1/slot-C e1/slot-D"), qPrintable(out));
+}
+
+QTEST_GUILESS_MAIN(TestHistoryCommands)
+#include "tst_historycommands.moc"
