@@ -1,6 +1,6 @@
 # A copy of the whole core built with the fuzzer's coverage instrumentation, for the targets that
 # drive tables and readers through it: tables added to the core are instrumented without a change
-# here. Qt Core and libzip come from the system.
+# here. Qt Core, libzip, libgit2 and QtKeychain come from the system.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(STATUS "fuzz: libFuzzer needs clang; instrumented core skipped")
   return()
@@ -9,9 +9,11 @@ find_package(Qt6 QUIET COMPONENTS Core)
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(FUZZ_CORE_LIBZIP QUIET IMPORTED_TARGET libzip)
+  pkg_check_modules(FUZZ_CORE_LIBGIT2 QUIET IMPORTED_TARGET libgit2)
 endif()
-if(NOT Qt6Core_FOUND OR NOT FUZZ_CORE_LIBZIP_FOUND)
-  message(STATUS "fuzz: Qt Core or libzip missing; instrumented core skipped")
+find_package(Qt6Keychain QUIET)
+if(NOT Qt6Core_FOUND OR NOT FUZZ_CORE_LIBZIP_FOUND OR NOT FUZZ_CORE_LIBGIT2_FOUND OR NOT Qt6Keychain_FOUND)
+  message(STATUS "fuzz: Qt Core, libzip, libgit2 or QtKeychain missing; instrumented core skipped")
   return()
 endif()
 
@@ -25,6 +27,6 @@ list(FILTER TAROBA_FUZZ_CORE_SOURCES EXCLUDE REGEX "/src/core/ops/|/src/core/lib
 add_library(taroba_core_fuzz STATIC ${TAROBA_FUZZ_CORE_SOURCES})
 set_target_properties(taroba_core_fuzz PROPERTIES AUTOMOC ON)
 target_include_directories(taroba_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(taroba_core_fuzz PUBLIC Qt6::Core PkgConfig::FUZZ_CORE_LIBZIP)
+target_link_libraries(taroba_core_fuzz PUBLIC Qt6::Core PkgConfig::FUZZ_CORE_LIBZIP PkgConfig::FUZZ_CORE_LIBGIT2 qt6keychain)
 target_compile_features(taroba_core_fuzz PUBLIC cxx_std_17)
 target_compile_options(taroba_core_fuzz PRIVATE ${TAROBA_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)

@@ -1,5 +1,7 @@
 #include "core/history/HistoryChanges.h"
 
+#include "core/compare/LibraryCompare.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -30,11 +32,9 @@ QStringList libraryFileNames(const QString &dir)
     return names;
 }
 
-} // namespace
-
-bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
+// File by file: a file that is new, gone or has other bytes is one change.
+bool fileChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
 {
-    // File by file: a file that is new, gone or has other bytes is one change.
     changes->clear();
     const QStringList namesA = libraryFileNames(dirA);
     const QStringList namesB = libraryFileNames(dirB);
@@ -61,6 +61,29 @@ bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *chang
         if (a.readAll() != b.readAll())
             *changes << QStringLiteral("%1: changed").arg(name);
     }
+    return true;
+}
+
+} // namespace
+
+bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
+{
+    // Whether anything changed is decided on the bytes, so that no version is ever left unrecorded;
+    // what changed is told table by table and key by key where both sides are libraries. A difference
+    // the tables do not show (row order, the letter case of a file name) is told file by file.
+    if (!fileChanges(dirA, dirB, changes, error))
+        return false;
+    if (changes->isEmpty())
+        return true;
+    if (libraryFileNames(dirA).isEmpty() || libraryFileNames(dirB).isEmpty())
+        return true;
+    QList<LibraryChange> tableChanges;
+    QString compareError;
+    if (!compareLibraryFolders(dirA, dirB, &tableChanges, &compareError) || tableChanges.isEmpty())
+        return true;
+    changes->clear();
+    for (const LibraryChange &change : std::as_const(tableChanges))
+        *changes << change.toText();
     return true;
 }
 
