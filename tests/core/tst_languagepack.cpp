@@ -75,17 +75,16 @@ void TestLanguagePack::missingKeysReadNull()
 
 void TestLanguagePack::textsBeyondTheTableReadWhenAsked()
 {
-    // Texts added after the 1001 of the table come from the pack on demand, in the language loaded.
+    // Texts added after the first 1001 are part of the table; a later load gives the new pack's text.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("more.lan"));
-    writeFile(path, "[Public]\r\nstr_2=Ports\r\nstr_1050=Check library\r\nstr_1999=last\r\nstr_2000=beyond\r\n");
+    writeFile(path, "[Public]\r\nstr_2=Ports\r\nstr_1050=Check library\r\nstr_1199=last\r\nstr_1200=beyond\r\n");
     TLanguage_Pack pack;
     pack.LoadLanguagePack(path);
     QCOMPARE(pack.text(1050), QStringLiteral("Check library"));
-    QCOMPARE(pack.text(1999), QStringLiteral("last"));
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount - 1), QStringLiteral("last"));
     QCOMPARE(pack.text(1051), QStringLiteral("(Null)"));
-    QCOMPARE(pack.text(2000), QStringLiteral("(Null)"));
-    QCOMPARE(pack.texts.size(), 1001);
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("(Null)"));
 
     writeFile(path, "[Public]\r\nstr_1050=Bibliothek\r\n");
     pack.LoadLanguagePack(path);
