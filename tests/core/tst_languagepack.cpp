@@ -65,7 +65,8 @@ void TestLanguagePack::missingKeysReadNull()
     QCOMPARE(pack.text(3), QStringLiteral("(Null)"));
     QCOMPARE(pack.text(1000), QStringLiteral("(Null)"));
     QCOMPARE(pack.text(1001), QStringLiteral("(Null)"));
-    QCOMPARE(pack.texts.size(), 1001);
+    QCOMPARE(pack.texts.size(), TLanguage_Pack::TextCount);
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("(Null)"));
     QCOMPARE(pack.languageId, 7); // loading never changes the language id
 
     pack.LoadLanguagePack(dir.filePath(QStringLiteral("absent.lan")));
