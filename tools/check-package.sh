@@ -59,8 +59,10 @@ grep -qx 'OnCalendar=daily' "$UNITS/taroba-backup.timer" || fail "the backup tim
 grep -qx 'Persistent=true' "$UNITS/taroba-backup.timer" || fail "the backup timer does not make up a missed day"
 grep -qx 'WantedBy=timers.target' "$UNITS/taroba-backup.timer" || fail "the backup timer cannot be enabled"
 if command -v systemd-analyze >/dev/null 2>&1; then
-  systemd-analyze --user verify "$UNITS/taroba-backup.timer" "$UNITS/taroba-backup.service" 2>&1 \
-    | grep -v 'Failed to connect\|bus\|/usr/bin/taroba' | grep . && fail "systemd finds fault with the backup units"
+  # What systemd itself finds in the two units (the program is in the scratch root, not at /usr/bin).
+  complaints=$(systemd-analyze verify --man=no "$UNITS/taroba-backup.timer" "$UNITS/taroba-backup.service" 2>&1 \
+               | grep -v 'is not executable' || true)
+  [ -z "$complaints" ] || fail "systemd finds fault with the backup units: $complaints"
 fi
 for script in postinst postrm preinst prerm; do
   dpkg-deb -I "$DEB" "$script" 2>/dev/null | grep -q 'systemctl' && fail "the package enables a unit in its $script"

@@ -13,8 +13,8 @@ namespace taroba::cli {
 
 BackupCommand::BackupCommand()
     : Command(QStringLiteral("backup"),
-              QStringLiteral("Back up every slot of the named exchanges (see 'taroba exchanges') into the history: "
-                             "one version per exchange when something changed. Prints one line per exchange and "
+              QStringLiteral("Back up every slot of the named exchanges into the history. The exchanges are "
+                             "those of 'taroba exchanges'; one version per exchange when something changed. Prints one line per exchange and "
                              "slot; exits 1 when any failed. Each password comes from the keyring, else from "
                              "TAROBA_PASSWORD, else the terminal."),
               {{QStringLiteral("NAME..."), QStringLiteral("Exchanges to back up."), true}})

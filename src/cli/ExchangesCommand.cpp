@@ -11,7 +11,7 @@ namespace taroba::cli {
 
 ExchangesCommand::ExchangesCommand()
     : Command(QStringLiteral("exchanges"),
-              QStringLiteral("Name the exchanges of the site for 'taroba backup': 'add NAME HOST[:PORT] [--user "
+              QStringLiteral("Name the exchanges of the site. For 'taroba backup' and the login dialog: 'add NAME HOST[:PORT] [--user "
                              "USER]', 'remove NAME', 'list'. The list is exchanges.ini in the per-user "
                              "configuration folder; each password is kept in the desktop's keyring, never in a "
                              "file."),

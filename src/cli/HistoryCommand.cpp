@@ -41,9 +41,9 @@ bool printChanges(QTextStream &out, const HistoryRepository &repository, const Q
 
 HistoryCommand::HistoryCommand()
     : Command(QStringLiteral("history"),
-              QStringLiteral("List the versions of the libraries kept in the history (history/ of the program "
-                             "folder), newest first: hash, date, event, exchange, login name and the libraries "
-                             "changed. 'taroba history diff REV1 REV2 [PATH]' shows what changed between two "
+              QStringLiteral("List the versions kept in the history, newest first. Each line: hash, date, event, "
+                             "exchange, login name and the libraries changed; the history is history/ of the "
+                             "program folder. 'taroba history diff REV1 REV2 [PATH]' shows what changed between two "
                              "versions; REV is anything git understands (HEAD~1, a short hash)."),
               {{QStringLiteral("ARGS..."), QStringLiteral("diff REV1 REV2 [PATH]"), true}})
     , m_exchangeOption(QStringLiteral("exchange"), QStringLiteral("Only the versions of exchange <name>."),
@@ -117,7 +117,7 @@ int HistoryCommand::diff(const QStringList &arguments)
 
 ShowCommand::ShowCommand()
     : Command(QStringLiteral("show"),
-              QStringLiteral("Show a version of the history: who recorded it, when, and what changed in each "
+              QStringLiteral("Show one version of the history. Who recorded it, when, and what changed in each "
                              "library. With PATH a library (e1/slot-A), its files; with PATH a file "
                              "(e1/slot-A/TP.csv), its contents."),
               {{QStringLiteral("REV"), QStringLiteral("Version: a hash, HEAD, HEAD~1 ...")},
@@ -166,8 +166,8 @@ int ShowCommand::execute(const QCommandLineParser &parser)
 
 RestoreCommand::RestoreCommand()
     : Command(QStringLiteral("restore"),
-              QStringLiteral("Write a library as it was in a version of the history into a folder, as a folder "
-                             "library. The library files in the folder are replaced all together or not at all; "
+              QStringLiteral("Write a library of a version of the history into a folder. It becomes a folder "
+                             "library; the library files in the folder are replaced all together or not at all; "
                              "the folder is made when missing."),
               {{QStringLiteral("REV"), QStringLiteral("Version: a hash, HEAD, HEAD~1 ...")},
                {QStringLiteral("PATH"), QStringLiteral("Library in that version (e1/slot-A, local/name).")},

@@ -1,5 +1,6 @@
 #include "ops/OpsFixture.h"
 
+#include "core/exchanges/ExchangeList.h"
 #include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
 #include "gui/TMain_Form.h"
@@ -10,7 +11,9 @@
 #include "gui/textmap/InterfaceLanguage.h"
 #include "support/RecordingPrompter.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +31,8 @@ private slots:
     void wiring();
     void installedInMainWindow();
     void loginIndicatorLastsUntilTheRestart();
+    void offersNamedExchanges_data();
+    void offersNamedExchanges();
 };
 
 void TestLoginForm::wiring()
@@ -191,6 +196,59 @@ void TestLoginForm::loginIndicatorLastsUntilTheRestart()
     // A finished library transfer says which library went where.
     mainForm.showTransferCompleted(true, 3);
     QCOMPARE(prompter.texts().last(), QStringLiteral("up:T98"));
+void TestLoginForm::offersNamedExchanges_data()
+{
+    QTest::addColumn<QStringList>("exchanges"); // name=host:port:user
+    QTest::addColumn<int>("chosen");            // row of the chooser picked; 0: none
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port"); // -1: the port the control had
+    QTest::addColumn<QString>("user");
+    QTest::newRow("none named: no chooser") << QStringList{} << 0 << "876.052.5.742" << -1 << "admin";
+    QTest::newRow("second of two") << QStringList{"e1=10.0.0.1:5003:admin", "e2=10.0.0.2:5010:ops"} << 2
+                                   << "10.0.0.2" << 5010 << "ops";
+    QTest::newRow("the empty row changes nothing") << QStringList{"e1=10.0.0.1:5003:admin"} << 0 << "876.052.5.742"
+                                                   << -1 << "admin";
+}
+
+void TestLoginForm::offersNamedExchanges()
+{
+    QFETCH(QStringList, exchanges);
+    QFETCH(int, chosen);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    ExchangeList list;
+    for (const QString &entry : exchanges) {
+        const QStringList parts = entry.section('=', 1).split(':');
+        list.put({entry.section('=', 0, 0), parts.at(0), parts.at(1).toInt(), parts.at(2)});
+    }
+    QString error;
+    QVERIFY2(list.save(&error), qPrintable(error));
+
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    RecordingPrompter prompter;
+    LoginSession session(fx.control, *fx.settings, fx.pack, prompter);
+    TLogin_Form form(session, fx.pack, prompter);
+    const int portBefore = fx.control.remotePort();
+    form.prepareToShow();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.exchangeField()->isVisible(), !exchanges.isEmpty());
+    QCOMPARE(form.exchangeField()->count(), int(exchanges.size()) + 1);
+    if (!exchanges.isEmpty()) {
+        form.exchangeField()->setCurrentIndex(chosen);
+        Q_EMIT form.exchangeField()->activated(chosen);
+    }
+    QCOMPARE(form.hostField()->text(), host);
+    QCOMPARE(form.userField()->text(), user);
+    QCOMPARE(fx.control.remotePort(), port < 0 ? portBefore : port);
+    // An address typed by hand goes to the usual port again.
+    QTest::keyClick(form.hostField(), Qt::Key_9);
+    QCOMPARE(fx.control.remotePort(), 5003);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_MAIN(TestLoginForm)

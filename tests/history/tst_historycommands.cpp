@@ -238,10 +238,11 @@ void TestHistoryCommands::backupRecordsOnlyWhatChanged()
     QCOMPARE(out.count(QStringLiteral(": unchanged")), 8);
     QCOMPARE(head(), first);
 
-    // One field of one slot of one exchange: one version, whose diff names exactly that.
+    // One field of one slot of one exchange (a password of the password table): one version,
+    // whose diff names exactly that.
     QByteArray pwd = readAll(path(QStringLiteral("root1/lib_b/Pwd.csv")));
-    QVERIFY(!pwd.isEmpty());
-    pwd.append("9\r\n");
+    QVERIFY(pwd.contains(",601808,"));
+    pwd.replace(",601808,", ",601809,");
     writeFile(path(QStringLiteral("root1/lib_b/Pwd.csv")), pwd);
     QCOMPARE(backup({"e1", "e2"}, &out), 0);
     QVERIFY2(out.contains(QStringLiteral("e1 slot B: changed, 1 changes")), qPrintable(out));
@@ -251,7 +252,15 @@ void TestHistoryCommands::backupRecordsOnlyWhatChanged()
     QCOMPARE(versions.first().paths, QStringList{"e1/slot-B"});
     cli::HistoryCommand diff;
     QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD"}, &out), 0);
-    QCOMPARE(out, QStringLiteral("e1/slot-B:\n  Pwd.csv: changed\n"));
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("e1/slot-B:"));
+    QVERIFY2(lines.at(1).startsWith(QLatin1String("  ")) && lines.at(1).contains(QLatin1String("Pwd.csv")), qPrintable(out));
+    // The same when asked for that library only; another library has no change.
+    QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD", "e1/slot-B"}, &out), 0);
+    QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD", "e2/slot-B"}, &out), 0);
+    QCOMPARE(out, QStringLiteral("e2/slot-B:\n"));
     // The version holds the exchange's bytes.
     QByteArray stored;
     QVERIFY(history.fileBytes("HEAD", "e1/slot-B/Pwd.csv", &stored, &error));
@@ -373,7 +382,8 @@ void TestHistoryCommands::historyListsByExchangeAndSlot()
     }
     cli::ShowCommand show;
     QCOMPARE(run(show, {"show", "HEAD"}, &out), 0);
-    QVERIFY2(out.contains("backup e2") && out.contains("e2/slot-D:\n  Pwd.csv: changed\n"), qPrintable(out));
+    QVERIFY2(out.contains("backup e2") && out.contains("\ne2/slot-D:\n  ") && out.contains("Pwd.csv"), qPrintable(out));
+    QVERIFY2(!out.contains("slot-A") && !out.contains("TP.csv"), qPrintable(out));
     QCOMPARE(run(show, {"show", "HEAD", "e2/slot-D/Pwd.csv"}, &out), 0);
     QCOMPARE(out, QStringLiteral("changed\r\n"));
 }

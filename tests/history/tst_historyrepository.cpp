@@ -62,6 +62,10 @@ HistoryRepository::Outcome TestHistoryRepository::record(const QString &libraryP
 
 void TestHistoryRepository::commitsOnlyWhatChanged()
 {
+    // An empty library into an empty history: nothing to record.
+    QDir().mkpath(path(QStringLiteral("empty")));
+    QCOMPARE(record(QStringLiteral("e1/slot-A"), path(QStringLiteral("empty")), QStringLiteral("download")),
+             HistoryRepository::Outcome::Unchanged);
     QCOMPARE(record(QStringLiteral("e1/slot-A"), path(QStringLiteral("lib")), QStringLiteral("download")),
              HistoryRepository::Outcome::Committed);
     QCOMPARE(record(QStringLiteral("e1/slot-A"), path(QStringLiteral("lib")), QStringLiteral("download")),

@@ -351,7 +351,7 @@ HistoryRepository::Outcome HistoryRepository::commit(const QList<MemoryPart> &pa
             }
             current = root.get();
         }
-        if (!current)
+        if (!current || (!base.get() && rootEmpty))
             return Outcome::Unchanged; // nothing recorded and nothing to record
         if (base.get() && git_oid_equal(git_tree_id(base.get()), git_tree_id(current)))
             return Outcome::Unchanged;

@@ -1,9 +1,12 @@
 #include "gui/ops/TLogin_Form.h"
 
 #include "core/base/Prompter.h"
+#include "core/exchanges/ExchangeList.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/ops/LoginSession.h"
+#include "devicelink/mtc.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,6 +21,7 @@ namespace taroba {
 
 namespace {
 constexpr int TextTimedOut = 706;
+constexpr int TextExchange = 1156;
 
 QLabel *fieldLabel(const char *name, const QString &text, QWidget *buddy)
 {
@@ -45,7 +49,12 @@ TLogin_Form::TLogin_Form(LoginSession &session, const TLanguage_Pack &pack, Prom
     m_password->setObjectName(QStringLiteral("PWD_TeSEdit"));
     m_password->setEchoMode(QLineEdit::Password);
 
+    m_exchanges = new QComboBox;
+    m_exchanges->setObjectName(QStringLiteral("Exchange_ComboBox"));
+    m_exchangesLabel = fieldLabel("Exchange_Label", pack.text(TextExchange), m_exchanges);
+
     auto *fields = new QFormLayout;
+    fields->addRow(m_exchangesLabel, m_exchanges);
     fields->addRow(fieldLabel("TeLabel3", QStringLiteral("主机IP:"), m_host), m_host);
     fields->addRow(fieldLabel("TeLabel1", QStringLiteral("用户名:"), m_user), m_user);
     fields->addRow(fieldLabel("TeLabel2", QStringLiteral("密码:"), m_password), m_password);
@@ -89,9 +98,39 @@ TLogin_Form::TLogin_Form(LoginSession &session, const TLanguage_Pack &pack, Prom
     for (QLineEdit *field : {m_host, m_user, m_password})
         connect(field, &QLineEdit::returnPressed, m_login, &QPushButton::click);
     connect(m_timer, &QTimer::timeout, this, &TLogin_Form::Login_TimerTimer);
+    connect(m_exchanges, qOverload<int>(&QComboBox::activated), this, &TLogin_Form::exchangeChosen);
+    // An address typed by hand is an exchange on the usual port.
+    connect(m_host, &QLineEdit::textEdited, this, [this] { m_session.control().setRemotePort(mtc::kDefaultPort); });
+    loadExchanges();
     connect(&m_session, &LoginSession::loginAnswered, this, &TLogin_Form::loginAnswered);
     connect(&m_session, &LoginSession::loginSucceeded, this, &TLogin_Form::loginSucceeded);
     connect(&m_session, &LoginSession::loginFailed, this, &TLogin_Form::loginFailed);
+}
+
+void TLogin_Form::loadExchanges()
+{
+    m_exchanges->clear();
+    ExchangeList list;
+    QString error;
+    list.load(&error); // an unreadable list offers nothing; the fields work as ever
+    m_exchanges->addItem(QString());
+    for (const ExchangeEntry &entry : list.entries())
+        m_exchanges->addItem(entry.name + QStringLiteral("  (") + entry.host + QLatin1Char(':') + QString::number(entry.port) + QLatin1Char(')'),
+                             QVariantList{entry.host, entry.port, entry.user});
+    const bool any = !list.entries().isEmpty();
+    m_exchanges->setVisible(any);
+    m_exchangesLabel->setVisible(any);
+}
+
+void TLogin_Form::exchangeChosen(int index)
+{
+    const QVariantList entry = m_exchanges->itemData(index).toList();
+    if (entry.size() != 3)
+        return;
+    m_host->setText(entry.at(0).toString());
+    m_session.control().setRemotePort(entry.at(1).toInt());
+    m_user->setText(entry.at(2).toString());
+    m_password->setFocus();
 }
 
 QWidget *TLogin_Form::waitingPanel() const
@@ -103,6 +142,7 @@ void TLogin_Form::prepareToShow()
 {
     m_panel->hide();
     m_password->clear();
+    loadExchanges();
 }
 
 void TLogin_Form::Execute()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -35,6 +36,11 @@ public:
     QLineEdit *hostField() const { return m_host; }
     QLineEdit *userField() const { return m_user; }
     QLineEdit *passwordField() const { return m_password; }
+    // The named exchanges (exchanges.ini); shown only when there is one. Choosing one fills the
+    // address, the port and the user name.
+    QComboBox *exchangeField() const { return m_exchanges; }
+    // Reads the named exchanges again (the dialog does so when it is made).
+    void loadExchanges();
     QWidget *waitingPanel() const;
     QProgressBar *progressBar() const { return m_bar; }
     QTimer *timer() const { return m_timer; }
@@ -52,9 +58,13 @@ private:
     void loginSucceeded();
     void loginFailed();
 
+    void exchangeChosen(int index);
+
     LoginSession &m_session;
     const TLanguage_Pack &m_pack;
     Prompter &m_prompter;
+    QComboBox *m_exchanges;
+    QLabel *m_exchangesLabel;
     QLineEdit *m_host;
     QLineEdit *m_user;
     QLineEdit *m_password;
