@@ -335,7 +335,7 @@ void TstLangPacks::fileFormat()
         const auto m = entry.match(line);
         QVERIFY2(m.hasMatch(), where);
         const int n = m.captured(1).toInt();
-        QVERIFY2(n <= 1000 && !seen.contains(n), where);
+        QVERIFY2(n < TLanguage_Pack::TextCount && !seen.contains(n), where);
         seen.insert(n);
         // The reader trims values and strips one pair of enclosing quotes.
         const QString value = m.captured(2);
