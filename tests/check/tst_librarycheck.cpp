@@ -193,6 +193,8 @@ void TestLibraryCheck::soundLibrary_data()
     QTest::newRow("night service to a city number") << QStringList{"sys.cfg|14|EVENING_SRV_PHONE=921234567"};
     // Script lines that hold no number are not the check's.
     QTest::newRow("script key with a command") << QStringList{"hivr.cfg|+|KEY9=REPEAT"};
+    // A trunk's number is not an extension's: PHONE_LEN does not bind it.
+    QTest::newRow("trunk with a longer number") << QStringList{"TP.csv|~\r\n105,8105,|\r\n105,810501,"};
     // A trunk has no service class: what its line holds there is dropped at the open.
     QTest::newRow("trunk with a stray class") << QStringList{"TP.csv|~外线1,LSTRUNK,1,|外线1,LSTRUNK,9,"};
     // A port without type keeps no fields: what stands in its line is dropped at the open.

@@ -13,7 +13,8 @@ class TLanguage_Pack;
 //
 //   references  port-class, password-class, switch-class (a class Srv.csv does not define): error
 //               empty-route-group (an item grants a route group without route items): warning
-//   numbers     duplicate-number, number-prefix (two ports), number-length (PHONE_LEN): error
+//   numbers     duplicate-number, number-prefix (two ports), number-length (an extension's number
+//               and PHONE_LEN): error
 //               route-overlap, prefix-overlap, function-overlap (a number and a route pattern,
 //               prefix code or access code that take each other's digits): error
 //   targets     unreachable-target (operator, night-service, hot-line, forward and voice-script

@@ -24,7 +24,14 @@ struct Subject
     QString number;
     CheckFinding::Place place;
     bool port = false; // a port's own number; else a number of sys.cfg or the voice script
+    int typeIndex = -1; // of the port
 };
+
+bool isExtension(int typeIndex)
+{
+    return typeIndex == PortCatalogue::TypeALU || typeIndex == PortCatalogue::TypeAMU
+           || typeIndex == PortCatalogue::TypeDTEL || typeIndex == PortCatalogue::TypeSS1D;
+}
 
 QList<Subject> portNumbers(const CheckReport &report)
 {
@@ -35,7 +42,7 @@ QList<Subject> portNumbers(const CheckReport &report)
         const QString n = QString::number(port->port);
         out.append({TP, port->line, QStringLiteral("port %1").arg(n),
                     report.text(CheckTexts::PortNumber, {port->number, n}), port->number, {TP, port->port, 2, {}},
-                    true});
+                    true, port->typeIndex});
     }
     return out;
 }
@@ -108,12 +115,13 @@ void CheckRules::numbers(CheckReport &report)
         }
     }
 
-    // The exchange collects PHONE_LEN digits for an extension.
+    // The exchange collects PHONE_LEN digits for an extension (analog, door-entry, digital and the
+    // ports that take an extension's fields); a trunk's number is not dialled that way.
     if (const CheckInput::Setting *length = in.setting(QStringLiteral("SYSBOOT"), QStringLiteral("PHONE_LEN"))) {
         const int digits = wholeNumber(length->value);
         if (digits >= 1 && digits <= 20) {
             for (const Subject &port : ports)
-                if (port.number.size() != digits)
+                if (isExtension(port.typeIndex) && port.number.size() != digits)
                     add(report, port, "number-length", CheckTexts::NumberLength,
                         {QString::number(port.number.size()), QString::number(digits)});
         }

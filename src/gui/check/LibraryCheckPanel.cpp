@@ -80,11 +80,26 @@ void LibraryCheckPanel::install()
         }
     }
     connect(m_action, &QAction::triggered, this, &LibraryCheckPanel::runCheck);
+    // A language switch reopens the library in the new language: the command's words follow, and
+    // findings of the old language are cleared rather than left standing.
+    connect(&m_manager, &TManage_DataLib::libraryOpened, this, [this] {
+        retitle();
+        m_dock->setFindings({});
+        m_dock->hide();
+    });
+}
+
+void LibraryCheckPanel::retitle()
+{
+    m_action->setText(m_pack.text(CheckTexts::CheckCommand));
+    m_action->setToolTip(m_pack.text(CheckTexts::CheckCommand) + QStringLiteral(" (F7)"));
+    if (QWidget *button = m_form.findChild<QWidget *>(QStringLiteral("Check_ToolButton")))
+        button->setAccessibleName(m_action->text());
+    m_dock->retitle();
 }
 
 void LibraryCheckPanel::runCheck()
 {
-    m_action->setText(m_pack.text(CheckTexts::CheckCommand));
     if (!m_manager.isOpen()) {
         m_prompter.warn(m_pack.text(583));
         return;

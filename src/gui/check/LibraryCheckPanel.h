@@ -40,6 +40,8 @@ public:
 
 private:
     void showFindings(const CheckFindings &findings);
+    // The command's and the dock's words in the language of the pack.
+    void retitle();
 
     TMain_Form &m_form;
     LibrarySet &m_library;
