@@ -150,6 +150,8 @@ int main(int argc, char *argv[])
     LibraryArchive archive(pack, prompter, &progress);
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
     QObject::connect(&dataLib, &TManage_DataLib::libraryOpened, &undo, &GridUndo::startAfresh);
+    QObject::connect(&dataLib, &TManage_DataLib::loadStarted, &undo, &GridUndo::loadStarted);
+    QObject::connect(&dataLib, &TManage_DataLib::loadEnded, &undo, &GridUndo::loadEnded);
     libraryCommands.install();
 
     // Log in, restart and music upload: their dialogs and the commands of the tool bar.

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void commandUndoneAndRedoneOnTheKeys();
     void unsavedMarkFollowsTheSavedState();
     void valueWithItsEffectsInAnotherTableIsOneStep();
+    void failedOpenKeepsTheHistory();
 
 private:
     // Builds the page of a kind of command in the window, with its tables as a library holds them;
@@ -386,4 +388,45 @@ void TestGridUndo::valueWithItsEffectsInAnotherTableIsOneStep()
 }
 
 QTEST_MAIN(TestGridUndo)
+void TestGridUndo::failedOpenKeepsTheHistory()
+{
+    // An open that loads some tables and then fails puts them back; the edits made before it can
+    // still be undone, and the unsaved mark stays as it was.
+    const std::function<void()> command = prepare(QStringLiteral("port paste"));
+    QVERIFY(command);
+    QVERIFY(w->active());
+    w->opened();
+    PortFixture &f = *ports;
+    auto *line = qobject_cast<QLineEdit *>(openEditor(w->view, 3, f.col(2)));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("802"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(f.cell(3, 2), QStringLiteral("802"));
+    QVERIFY(w->undo.stack().canUndo());
+
+    QSignalSpy outside(&f.grid(), &StringGrid::changedOutsideEdit);
+    w->undo.loadStarted();
+    const std::unique_ptr<LibraryTable::Snapshot> before = f.table->snapshot();
+    const bool modified = f.table->isModified();
+    f.table->TPinit_ButtonClick(); // the open's first file loaded ...
+    f.table->restore(*before);     // ... and put back when a later one failed
+    f.table->setModified(modified);
+    w->undo.loadEnded(false);
+    QVERIFY(!outside.isEmpty()); // the grid did change under the history
+
+    QVERIFY(w->undo.stack().canUndo());
+    QVERIFY(w->anyModified());
+    w->key(Qt::Key_Z);
+    QCOMPARE(f.cell(3, 2), QStringLiteral("801"));
+    QVERIFY(!w->anyModified());
+
+    // One that succeeds starts the history afresh.
+    w->key(Qt::Key_Y);
+    w->undo.loadStarted();
+    f.table->TPinit_ButtonClick();
+    w->undo.loadEnded(true);
+    QVERIFY(!w->undo.stack().canUndo());
+}
+
 #include "tst_gridundo.moc"

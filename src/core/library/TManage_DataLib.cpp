@@ -268,11 +268,13 @@ bool TManage_DataLib::loadImage(const Image &image, const std::function<bool()> 
     std::vector<Before> before;
     for (LibraryTable *table : m_tables.tables())
         before.push_back({table, table->snapshot(), table->isModified()});
-    auto rollBack = [&before] {
+    Q_EMIT loadStarted();
+    auto rollBack = [this, &before] {
         for (Before &b : before) {
             b.table->restore(*b.snapshot);
             b.table->setModified(b.modified);
         }
+        Q_EMIT loadEnded(false);
         return false;
     };
 
@@ -299,6 +301,7 @@ bool TManage_DataLib::loadImage(const Image &image, const std::function<bool()> 
     if (beforeCommit && !beforeCommit())
         return rollBack();
     m_tables.setModified(false);
+    Q_EMIT loadEnded(true);
     return true;
 }
 

@@ -92,6 +92,10 @@ Q_SIGNALS:
     void titleChanged(const QString &title);
     // A library was opened: the table pages become visible.
     void libraryOpened();
+    // The tables are being loaded from a library read whole; loadEnded(false) when they were put
+    // back as they were.
+    void loadStarted();
+    void loadEnded(bool loaded);
 
 private:
     enum class Mode { Folder, Slot };

@@ -61,7 +61,7 @@ void GridUndo::watch(StringGrid *grid)
     // A save marks every grid unmodified: that state is the clean point. A grid marked modified
     // outside the history (a library reloaded with changes not yet saved) makes it unreachable.
     connect(grid, &StringGrid::modifiedChanged, this, [this](bool modified) {
-        if (m_applying || m_commandDepth > 0)
+        if (m_applying || m_loading || m_commandDepth > 0)
             return;
         if (modified)
             m_stack.resetClean();
@@ -75,6 +75,18 @@ void GridUndo::startAfresh()
     if (m_stack.count() > 0)
         m_stack.clear();
     m_stack.setClean();
+}
+
+void GridUndo::loadStarted()
+{
+    m_loading = true;
+}
+
+void GridUndo::loadEnded(bool loaded)
+{
+    m_loading = false;
+    if (loaded)
+        startAfresh();
 }
 
 void GridUndo::commandStarted()
@@ -139,7 +151,7 @@ void GridUndo::changedOutside()
 {
     // Rows that an undo, redo or a running command sets off elsewhere are part of it; any other
     // change ends the history, and no undo leads back to the saved state any more.
-    if (m_applying || m_commandDepth > 0)
+    if (m_applying || m_loading || m_commandDepth > 0)
         return;
     m_clearing = true;
     m_stack.clear();

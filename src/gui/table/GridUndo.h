@@ -26,6 +26,10 @@ public:
     void watch(StringGrid *grid);
     // A library was opened: nothing before it can be undone.
     void startAfresh();
+    // An open is loading the tables: what it changes is not an edit. An open that fails puts every
+    // table back as it was and leaves the history as it was; one that succeeds starts it afresh.
+    void loadStarted();
+    void loadEnded(bool loaded);
 
     // The rows of changed grids, before and after one step.
     struct GridChange {
@@ -47,6 +51,7 @@ private:
     int m_commandDepth = 0;
     bool m_applying = false; // an undo or redo runs: the changes it sets off are its own
     bool m_clearing = false;
+    bool m_loading = false;
     friend class GridStepCommand;
 };
 
