@@ -7,9 +7,11 @@
 #include "core/tables/ports/PortTable.h"
 #include "library/ZipCraft.h"
 #include "support/RecordingPrompter.h"
+#include "support/HeldLock.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -134,7 +136,7 @@ void TestHistoryRecording::unwritableHistoryNeverFailsTheSave_data()
 {
     QTest::addColumn<QString>("blocker");
     QTest::newRow("a file where the history belongs") << "file";
-    QTest::newRow("the tip locked by another program") << "lock";
+    QTest::newRow("another writer that does not let go") << "writer";
 }
 
 void TestHistoryRecording::unwritableHistoryNeverFailsTheSave()
@@ -143,11 +145,16 @@ void TestHistoryRecording::unwritableHistoryNeverFailsTheSave()
     Library l;
     QVERIFY(l.manager->OpenFolderLibrary(kSamples));
     const QString target = l.folder(QStringLiteral("mine"));
+    std::unique_ptr<HeldLock> writer;
+    const int wait = HistoryRepository::writerWaitMs;
+    HistoryRepository::writerWaitMs = 200;
+    const auto restoreWait = qScopeGuard([wait] { HistoryRepository::writerWaitMs = wait; });
     if (blocker == QLatin1String("file")) {
         writeFile(HistoryRepository::folderOf(l.home.path()), "in the way");
     } else {
         QVERIFY(l.manager->SaveFolderLibrary(target));
-        writeFile(HistoryRepository::folderOf(l.home.path()) + QStringLiteral("/refs/heads/main.lock"), "");
+        writer = std::make_unique<HeldLock>(HistoryRepository::writerLockOf(HistoryRepository::folderOf(l.home.path())));
+        QVERIFY(writer->held());
         StringGrid &grid = l.set->ports().grid();
         QVERIFY(grid.setData(grid.index(1, 2), QStringLiteral("8999")));
     }

@@ -1,8 +1,10 @@
 #include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRepository.h"
+#include "support/HeldLock.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +26,7 @@ private slots:
     void removedLibraryLeavesTheTree();
     void unwritableHistoryFailsWithReason_data();
     void unwritableHistoryFailsWithReason();
+    void lockLeftByAKilledWriterIsCleared();
     void folderNames_data();
     void folderNames();
     void changesFileByFile_data();
@@ -217,21 +220,25 @@ void TestHistoryRepository::unwritableHistoryFailsWithReason_data()
 {
     QTest::addColumn<QString>("blocker"); // what stands where the history should be
     QTest::newRow("a file in place of the folder") << "file";
-    QTest::newRow("a locked tip") << "lock";
+    QTest::newRow("another writer that does not let go") << "writer";
 }
 
 void TestHistoryRepository::unwritableHistoryFailsWithReason()
 {
     QFETCH(QString, blocker);
+    std::unique_ptr<HeldLock> writer;
     if (blocker == QLatin1String("file")) {
         writeFile(path(QStringLiteral("history")), "not a repository");
     } else {
         QCOMPARE(record(QStringLiteral("e1/slot-A"), path(QStringLiteral("lib")), QStringLiteral("download")),
                  HistoryRepository::Outcome::Committed);
-        // Another program holds the lock of the tip and does not let go.
-        writeFile(path(QStringLiteral("history/refs/heads/main.lock")), "");
+        writer = std::make_unique<HeldLock>(HistoryRepository::writerLockOf(path(QStringLiteral("history"))));
+        QVERIFY(writer->held());
         writeFile(path(QStringLiteral("lib/TP.csv")), "changed\r\n");
     }
+    const int wait = HistoryRepository::writerWaitMs;
+    HistoryRepository::writerWaitMs = 200;
+    const auto restoreWait = qScopeGuard([wait] { HistoryRepository::writerWaitMs = wait; });
     HistoryRepository repository(path(QStringLiteral("history")));
     QString error;
     QCOMPARE(repository.commit(QList<HistoryRepository::Part>{{QStringLiteral("e1/slot-A"), path(QStringLiteral("lib"))}},
@@ -239,6 +246,20 @@ void TestHistoryRepository::unwritableHistoryFailsWithReason()
                                &error),
              HistoryRepository::Outcome::Failed);
     QVERIFY(!error.isEmpty());
+}
+
+void TestHistoryRepository::lockLeftByAKilledWriterIsCleared()
+{
+    // git's own lock of the tip, left by a writer killed half-way: no writer holds the history, so
+    // it is stale and the next version is recorded.
+    QCOMPARE(record(QStringLiteral("e1/slot-A"), path(QStringLiteral("lib")), QStringLiteral("download")),
+             HistoryRepository::Outcome::Committed);
+    writeFile(path(QStringLiteral("history/refs/heads/main.lock")), "");
+    writeFile(path(QStringLiteral("history/HEAD.lock")), "");
+    writeFile(path(QStringLiteral("lib/TP.csv")), "changed\r\n");
+    QCOMPARE(record(QStringLiteral("e1/slot-A"), path(QStringLiteral("lib")), QStringLiteral("download")),
+             HistoryRepository::Outcome::Committed);
+    QVERIFY(!QFile::exists(path(QStringLiteral("history/refs/heads/main.lock"))));
 }
 
 void TestHistoryRepository::folderNames_data()

@@ -3,13 +3,19 @@
 #include "fileio/DurableFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
 #include <git2.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace taroba {
 
@@ -26,6 +32,69 @@ void initLibrary()
     }();
     Q_UNUSED(ready)
 }
+
+// Every writer of the history holds this lock for the whole of a commit. The lock goes with its
+// process: a writer killed half-way leaves git's own lock files behind but not this one, so whoever
+// holds it next knows that any such file is stale and clears it. Without that, one kill at the
+// wrong moment would keep every later version out of the history.
+class WriterLock
+{
+public:
+    WriterLock() = default;
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+    ~WriterLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool acquire(const QString &folder, QString *error)
+    {
+        const QString shown = QDir::toNativeSeparators(folder);
+        if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(EACCES)));
+            return false;
+        }
+        const QByteArray path = QFile::encodeName(HistoryRepository::writerLockOf(folder));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (m_fd < 0) {
+            *error = QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        // Another writer's commit takes a moment; one that keeps it far longer is stuck.
+        for (int waitedMs = 0;; waitedMs += 50) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                break;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                *error = QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            if (waitedMs >= HistoryRepository::writerWaitMs) {
+                *error = QStringLiteral("%1: another program keeps the history locked").arg(shown);
+                return false;
+            }
+            QThread::msleep(50);
+        }
+        clearStaleGitLocks(folder);
+        return true;
+    }
+
+private:
+    static void clearStaleGitLocks(const QString &folder)
+    {
+        const QDir dir(folder);
+        for (const QString &name : {QStringLiteral("HEAD.lock"), QStringLiteral("packed-refs.lock"),
+                                    QStringLiteral("config.lock"), QStringLiteral("index.lock")})
+            QFile::remove(dir.filePath(name));
+        QDirIterator refs(dir.filePath(QStringLiteral("refs")), {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        while (refs.hasNext())
+            QFile::remove(refs.next());
+    }
+
+    int m_fd = -1;
+};
 
 QString lastError(const QString &what)
 {
@@ -267,6 +336,13 @@ bool HistoryRepository::exists() const
     return openRepository(false, &error);
 }
 
+int HistoryRepository::writerWaitMs = 15000;
+
+QString HistoryRepository::writerLockOf(const QString &historyFolder)
+{
+    return QDir(historyFolder).filePath(QStringLiteral(".taroba-writer"));
+}
+
 bool HistoryRepository::openRepository(bool create, QString *error) const
 {
     if (m_repo)
@@ -309,7 +385,8 @@ HistoryRepository::Outcome HistoryRepository::commit(const QList<Part> &parts, c
 HistoryRepository::Outcome HistoryRepository::commit(const QList<MemoryPart> &parts, const Message &message,
                                                      QString *error, QString *hash)
 {
-    if (!openRepository(true, error))
+    WriterLock writer;
+    if (!writer.acquire(m_folder, error) || !openRepository(true, error))
         return Outcome::Failed;
     const QString name = message.user.isEmpty() ? QStringLiteral("taroba") : message.user;
     const QString host = message.exchange.isEmpty() ? QStringLiteral("localhost") : folderName(message.exchange);

@@ -47,6 +47,10 @@ public:
     // A name made fit for one folder of the tree: letters, digits, '.', '-', '_' stay, any other
     // character becomes '_'; never empty, never starting with '.'.
     static QString folderName(const QString &name);
+    // How long a commit waits for another writer of the same history to finish.
+    static int writerWaitMs;
+    // The file every writer holds a lock on (flock) while it commits.
+    static QString writerLockOf(const QString &historyFolder);
 
     // What a commit records.
     struct Message
