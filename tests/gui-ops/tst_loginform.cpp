@@ -196,6 +196,8 @@ void TestLoginForm::loginIndicatorLastsUntilTheRestart()
     // A finished library transfer says which library went where.
     mainForm.showTransferCompleted(true, 3);
     QCOMPARE(prompter.texts().last(), QStringLiteral("up:T98"));
+}
+
 void TestLoginForm::offersNamedExchanges_data()
 {
     QTest::addColumn<QStringList>("exchanges"); // name=host:port:user
