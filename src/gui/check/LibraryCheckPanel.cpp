@@ -14,8 +14,11 @@
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace taroba {
 
@@ -74,9 +77,15 @@ void LibraryCheckPanel::install()
     m_form.addAction(m_action);
     if (auto *bar = m_form.findChild<QToolBar *>(QStringLiteral("Main_ToolBar"))) {
         bar->addAction(m_action);
-        if (QWidget *button = bar->widgetForAction(m_action)) {
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(m_action))) {
             button->setObjectName(QStringLiteral("Check_ToolButton"));
             button->setAccessibleName(m_action->text());
+            // Shown as the bar's other commands: its icon with the caption under it.
+            m_action->setIcon(QIcon::fromTheme(QStringLiteral("dialog-ok-apply"),
+                                               m_form.style()->standardIcon(QStyle::SP_DialogApplyButton)));
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            button->setAutoRaise(true);
+            button->setIconSize(QSize(24, 24));
         }
     }
     connect(m_action, &QAction::triggered, this, &LibraryCheckPanel::runCheck);
