@@ -25,11 +25,11 @@ sys.path.insert(0, HERE)
 import max_library  # noqa: E402
 
 
-def cpu_of(argv):
+def cpu_of(argv, allowed=(0,)):
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
+    if proc.returncode not in allowed:
         raise SystemExit("%s failed (%d): %s" % (" ".join(argv), proc.returncode, proc.stderr.read().decode()))
     return usage.ru_utime + usage.ru_stime
 
@@ -50,7 +50,9 @@ def main():
         runs = {"version": [], "check": [], "resave": []}
         for _ in range(args.runs):
             runs["version"].append(cpu_of(base + ["--version"]))
-            runs["check"].append(cpu_of(base + ["check", library]))
+            # The largest library is made for its size, not as a dial plan that holds together: the
+            # whole-library check finds errors in it and exits 1 after opening it.
+            runs["check"].append(cpu_of(base + ["check", library], allowed=(0, 1)))
             runs["resave"].append(cpu_of(base + ["resave", library]))
         python_ms = max_library.baseline(library)
     mean = {k: sum(v) / len(v) * 1000.0 for k, v in runs.items()}
