@@ -1,11 +1,15 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/DeviceOptions.h"
+#include "cli/SlotFetch.h"
 #include "cli/StreamPrompter.h"
 #include "core/check/LibraryCheck.h"
 #include "core/check/LibraryImage.h"
+#include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
+#include "core/tables/grid/CellChecks.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -18,6 +22,7 @@ namespace taroba::cli {
 
 namespace {
 const QString kFormat = QStringLiteral("format");
+constexpr int CannotFetchText = 1106; // "Cannot fetch library %s from the exchange"
 
 QJsonObject toJson(const CheckFinding &finding)
 {
@@ -39,15 +44,18 @@ CheckCommand::CheckCommand()
                                     "Every message the open shows is printed, then the findings of the check "
                                     "(FILE:LINE: error|warning: message [rule]). The exit code is 1 when the "
                                     "library does not open or the check finds an error."),
-                     {{QStringLiteral("DIR"), QStringLiteral("Folder of the library, or a library archive (.tzip).")}})
+                     {{QStringLiteral("DIR"), QStringLiteral("Folder of the library, a library archive (.tzip) or a slot "
+                                                             "of the exchange, @A to @D (fetched with the device "
+                                                             "options).")}})
 {
 }
 
 void CheckCommand::addOptions(QCommandLineParser &parser)
 {
-    LibraryCommand::addOptions(parser);
     parser.addOption(QCommandLineOption(kFormat, QStringLiteral("Output: text (default) or json."),
                                         QStringLiteral("FORMAT"), QStringLiteral("text")));
+    // For a slot: where the exchange is, as "taroba download" takes it; --home among them.
+    DeviceOptions().addTo(parser);
 }
 
 QString CheckCommand::checkOptions(const QCommandLineParser &parser)
@@ -56,6 +64,7 @@ QString CheckCommand::checkOptions(const QCommandLineParser &parser)
     if (format != QLatin1String("text") && format != QLatin1String("json"))
         return say("--format takes text or json, not %1").arg(format);
     m_json = format == QLatin1String("json");
+    m_deviceArguments = deviceArgumentsOf(parser);
     return {};
 }
 
@@ -65,7 +74,15 @@ int CheckCommand::work(const QStringList &arguments)
     const QFileInfo info(given);
     QString folder = given;
     QTemporaryDir working;
-    if (info.isFile()) {
+    if (const int slot = slotArgument(given); slot >= 0) {
+        // A slot is fetched into a program folder of its own and checked there; the slot folder of
+        // this program folder stays as it was.
+        if (!working.isValid())
+            return failure(say("cannot make a working folder: %1").arg(working.errorString()));
+        folder = fetchSlotInto(*this, working.path(), slot, m_deviceArguments, err(), errIsTerminal());
+        if (folder.isEmpty())
+            return failure(formatPackText(pack().text(CannotFetchText), given));
+    } else if (info.isFile()) {
         // An archive is unpacked into a working folder of its own and checked there; its files
         // keep the names they have in the archive.
         if (!working.isValid())

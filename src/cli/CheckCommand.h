@@ -8,8 +8,8 @@ struct CheckFinding;
 
 namespace taroba::cli {
 
-// "taroba check LIBRARY": opens a library folder, or a library archive (.tzip) unpacked into a
-// working folder, as the window does and shows what the open would show; then runs the
+// "taroba check LIBRARY": opens a library folder, a library archive (.tzip) unpacked into a working
+// folder, or a slot of the exchange (@A .. @D) fetched into one, as the window does and shows what the open would show; then runs the
 // whole-library check on its files and prints the findings, one a line like a compiler
 // ("TP.csv:12: error: message [rule]"), or as JSON with --format json. Exit code 1 when the
 // library does not open or the check finds an error.
@@ -25,6 +25,7 @@ protected:
 
 private:
     bool m_json = false;
+    QStringList m_deviceArguments; // the device options as given, for the fetch of a slot
 };
 
 } // namespace taroba::cli

@@ -1,20 +1,18 @@
 #include "cli/DiffCommand.h"
 
 #include "cli/DeviceOptions.h"
+#include "cli/SlotFetch.h"
 #include "cli/StreamPrompter.h"
-#include "cli/TransferCommand.h"
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"
 #include "core/base/TextCodec.h"
 #include "core/compare/LibraryCompare.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
-#include "core/library/LibraryTransfer.h"
 #include "core/tables/grid/CellChecks.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,16 +28,6 @@ constexpr int CannotFetch = 1106;      // "Cannot fetch library %s from the exch
 constexpr int CannotMakeFolder = 1107; // "Cannot make the temporary folder %s"
 
 const QString FormatOption = QStringLiteral("format");
-const QStringList ForwardedOptions{QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("user"),
-                                   QStringLiteral("timeout"), QStringLiteral("password")};
-
-// "@A" .. "@D" (any case): 0 .. 3; -1 for anything else.
-int slotOf(const QString &side)
-{
-    if (side.size() != 2 || side.at(0) != QLatin1Char('@'))
-        return -1;
-    return int(QStringLiteral("ABCD").indexOf(side.at(1).toUpper()));
-}
 
 } // namespace
 
@@ -69,10 +57,7 @@ QString DiffCommand::checkOptions(const QCommandLineParser &parser)
     if (format != QLatin1String("text") && format != QLatin1String("json"))
         return say("bad value for --%1: %2").arg(FormatOption, format);
     m_json = format == QLatin1String("json");
-    m_deviceArguments.clear();
-    for (const QString &name : ForwardedOptions)
-        if (parser.isSet(name))
-            m_deviceArguments << QStringLiteral("--") + name << parser.value(name);
+    m_deviceArguments = deviceArgumentsOf(parser);
     return {};
 }
 
@@ -135,7 +120,7 @@ QString DiffCommand::newTemporaryFolder(const TLanguage_Pack &pack, QString *err
 
 QString DiffCommand::folderOf(const QString &side, const TLanguage_Pack &pack, Prompter &prompter, QString *error)
 {
-    const int slot = slotOf(side);
+    const int slot = slotArgument(side);
     if (slot >= 0)
         return fetchSlot(slot, pack, error);
     const QFileInfo info(side);
@@ -159,36 +144,14 @@ QString DiffCommand::folderOf(const QString &side, const TLanguage_Pack &pack, P
 
 QString DiffCommand::fetchSlot(int slot, const TLanguage_Pack &pack, QString *error)
 {
-    const QString slotName = LibraryTransfer::slotName(slot);
     const QString side = QStringLiteral("@") + QChar(QLatin1Char('A').unicode() + slot);
-    // A program folder of its own whose data/ receives the slot: the real one's slot folder stays
-    // as it was. Its settings (address, user, code page) and read-only files are the real ones.
     const QString home = newTemporaryFolder(pack, error);
     if (home.isEmpty())
         return {};
-    if (!QDir().mkpath(home + QStringLiteral("ini")) || !QDir().mkpath(home + QStringLiteral("data/") + slotName)) {
-        *error = formatPackText(pack.text(CannotMakeFolder), QDir::toNativeSeparators(home));
-        return {};
-    }
-    const QString settings = programFiles().writableFile(QStringLiteral("ini/sys.ini"));
-    if (QFileInfo::exists(settings))
-        QFile::copy(settings, home + QStringLiteral("ini/sys.ini"));
-    const QString readOnlyFolder =
-        QFileInfo(programFiles().readOnlyFile(QStringLiteral("ini/Rtn_FieldsIDTbl.csv"))).dir().absolutePath();
-    TransferCommand download(TransferCommand::Direction::Download);
-    QString discarded; // the download's own success line: the diff prints only changes
-    QTextStream quiet(&discarded);
-    download.setStreams(&quiet, &err(), errIsTerminal());
-    download.setProgramFolder(ProgramFolder(home, QFileInfo(readOnlyFolder).path()));
-    download.setLinkGuard(linkGuard());
-    const QStringList arguments = QStringList{QStringLiteral("download"), side.mid(1), QStringLiteral("--lang"),
-                                              QString::number(languageId())}
-                                  + m_deviceArguments;
-    if (download.run(arguments) != ExitOk) {
+    const QString folder = fetchSlotInto(*this, home, slot, m_deviceArguments, err(), errIsTerminal());
+    if (folder.isEmpty())
         *error = formatPackText(pack.text(CannotFetch), side);
-        return {};
-    }
-    return home + QStringLiteral("data/") + slotName + QLatin1Char('/');
+    return folder;
 }
 
 } // namespace taroba::cli

@@ -3,12 +3,14 @@
 
 #include "cli/CommandLine.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "exchange-sim/ExchangeSim.h"
 #include "support/CraftedLibrary.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +35,7 @@ private slots:
     void jsonOutput_data();
     void jsonOutput();
     void badFormatIsAUsageError();
+    void slotIsFetchedAsideAndChecked();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -196,6 +199,49 @@ void TestCheckCommand::badFormatIsAUsageError()
              2);
     QVERIFY2(err.contains(QStringLiteral("--format takes text or json, not xml")), qPrintable(err));
     QVERIFY(out.isEmpty());
+}
+
+void TestCheckCommand::slotIsFetchedAsideAndChecked()
+{
+    // A slot of the exchange is fetched into a folder of its own, with the device options, and
+    // checked there; the program folder's slot folder stays as it was.
+    exchangesim::ExchangeSim sim;
+    sim.store().setRoot(path(QStringLiteral("root")));
+    sim.setUser(QStringLiteral("admin"), QStringLiteral("vexol"));
+    QString error;
+    QVERIFY2(sim.store().prepare(&error), qPrintable(error));
+    testfiles::Files faulty = craftedlibrary::sample();
+    QVERIFY2(craftedlibrary::apply(faulty, {kPortClass}, &error), qPrintable(error));
+    craftedlibrary::writeTo(path(QStringLiteral("faulty")), faulty);
+    QVERIFY2(sim.store().seed(path(QStringLiteral("faulty")), &error) > 0, qPrintable(error));
+    QVERIFY2(sim.listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+    qputenv("TAROBA_PASSWORD", "vexol");
+    QDir().mkpath(path(QStringLiteral("home/data/lib_b")));
+
+    QString out;
+    QString err;
+    const QStringList device{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                             QString::number(sim.serverPort())};
+    QCOMPARE(runTaroba(QStringList{QStringLiteral("check"), QStringLiteral("@b")} + device, &out, &err), 1);
+    QVERIFY2(out.startsWith(QStringLiteral("opened @b\n")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("TP.csv:")) && out.contains(QStringLiteral("[port-class]")), qPrintable(out));
+    QCOMPARE(QDir(path(QStringLiteral("home/data/lib_b"))).entryList(QDir::Files), QStringList());
+
+    // An exchange that does not answer: the check says the slot did not arrive.
+    quint16 closed = 0;
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        closed = server.serverPort();
+    }
+    out.clear();
+    err.clear();
+    QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("@A"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--port"), QString::number(closed), QStringLiteral("--timeout"), QStringLiteral("5")},
+                       &out, &err),
+             1);
+    QVERIFY2(err.contains(QStringLiteral("Cannot fetch library @A")), qPrintable(err));
+    qunsetenv("TAROBA_PASSWORD");
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)
