@@ -75,9 +75,19 @@ void LibraryCommands::install()
     connect(&m_library, &TManage_DataLib::titleChanged, &m_form, &QWidget::setWindowTitle);
     connect(&m_library, &TManage_DataLib::libraryOpened, &m_form, &TMain_Form::ShowTablePages);
     if (QMenu *file = m_form.findChild<QMenu *>(QStringLiteral("FileLib_MenuItem"))) {
-        QAction *history = file->addAction(m_pack.text(HistoryDialog::TitleText));
+        // Among the library commands, before the separator that sets Exit apart.
+        QAction *history = new QAction(m_pack.text(HistoryDialog::TitleText), file);
         history->setObjectName(QStringLiteral("History_Action"));
+        const QList<QAction *> actions = file->actions();
+        QAction *before = nullptr;
+        for (int i = 0; i < actions.size(); ++i)
+            if (actions.at(i)->objectName() == QLatin1String("Quit_Action"))
+                before = i > 0 && actions.at(i - 1)->isSeparator() ? actions.at(i - 1) : actions.at(i);
+        file->insertAction(before, history);
         connect(history, &QAction::triggered, this, &LibraryCommands::showHistory);
+        // A language switch opens the library again in the new language: the caption follows.
+        connect(&m_library, &TManage_DataLib::libraryOpened, history,
+                [this, history] { history->setText(m_pack.text(HistoryDialog::TitleText)); });
     }
 }
 
