@@ -52,6 +52,13 @@ GridUndo::GridUndo(QObject *parent)
     connect(&m_stack, &QUndoStack::indexChanged, this, &GridUndo::followCleanState);
 }
 
+GridUndo::~GridUndo()
+{
+    // The stack outlives the grid list (members go in reverse order) and tells of its last clear
+    // when it goes: by then nobody here is listening.
+    m_stack.disconnect(this);
+}
+
 void GridUndo::watch(StringGrid *grid)
 {
     m_grids.append(grid);

@@ -21,6 +21,7 @@ class GridUndo : public QObject
     Q_OBJECT
 public:
     explicit GridUndo(QObject *parent = nullptr);
+    ~GridUndo() override;
 
     QUndoStack &stack() { return m_stack; }
     void watch(StringGrid *grid);
