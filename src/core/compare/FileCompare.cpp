@@ -110,49 +110,49 @@ QList<KeyedRow> keyRows(const Rows &rows, const QList<int> &keyColumns,
     return out;
 }
 
-struct KeyedSpec {
+struct KeyedLayout {
     QList<int> keyColumns;
     std::function<QString(const QStringList &)> whereOf;
     QSet<int> skipColumns;   // compared elsewhere or only a running number
     QSet<int> maskedColumns; // passwords
 };
 
-void compareKeyed(const QString &fileName, const CsvFile &a, const CsvFile &b, const KeyedSpec &spec,
+void compareKeyed(const QString &fileName, const CsvFile &a, const CsvFile &b, const KeyedLayout &layout,
                   QList<LibraryChange> *changes)
 {
-    const QList<KeyedRow> rowsA = keyRows(a.rows, spec.keyColumns, spec.whereOf);
-    const QList<KeyedRow> rowsB = keyRows(b.rows, spec.keyColumns, spec.whereOf);
+    const QList<KeyedRow> rowsA = keyRows(a.rows, layout.keyColumns, layout.whereOf);
+    const QList<KeyedRow> rowsB = keyRows(b.rows, layout.keyColumns, layout.whereOf);
     QHash<QString, int> indexB;
     for (int i = 0; i < rowsB.size(); ++i)
         indexB.insert(rowsB.at(i).key, i);
     QSet<QString> keysA;
     const QStringList &header = b.header.isEmpty() ? a.header : b.header;
-    const QSet<int> keyColumns(spec.keyColumns.cbegin(), spec.keyColumns.cend());
+    const QSet<int> keyColumns(layout.keyColumns.cbegin(), layout.keyColumns.cend());
 
     for (const KeyedRow &rowA : rowsA) {
         keysA.insert(rowA.key);
         const auto found = indexB.constFind(rowA.key);
         if (found == indexB.cend()) {
-            changes->append({fileName, rowA.where, QString(), rowText(rowA.row, spec.maskedColumns), QString()});
+            changes->append({fileName, rowA.where, QString(), rowText(rowA.row, layout.maskedColumns), QString()});
             continue;
         }
         const QStringList &rowB = rowsB.at(*found).row;
         const int columns = std::max(rowA.row.size(), rowB.size());
         for (int c = 0; c < columns; ++c) {
-            if (keyColumns.contains(c) || spec.skipColumns.contains(c))
+            if (keyColumns.contains(c) || layout.skipColumns.contains(c))
                 continue;
             const QString before = cellOf(rowA.row, c);
             const QString after = cellOf(rowB, c);
             if (before == after)
                 continue;
-            const bool hide = spec.maskedColumns.contains(c);
+            const bool hide = layout.maskedColumns.contains(c);
             changes->append({fileName, rowA.where, titleOf(header, c), hide ? masked(before) : before,
                              hide ? masked(after) : after});
         }
     }
     for (const KeyedRow &rowB : rowsB)
         if (!keysA.contains(rowB.key))
-            changes->append({fileName, rowB.where, QString(), QString(), rowText(rowB.row, spec.maskedColumns)});
+            changes->append({fileName, rowB.where, QString(), QString(), rowText(rowB.row, layout.maskedColumns)});
 }
 
 // A name kept once per group (or class) on the first row that gives it.
@@ -344,38 +344,38 @@ void compare(const QString &fileName, const QByteArray &before, const QByteArray
         };
     };
 
-    KeyedSpec spec;
+    KeyedLayout layout;
     if (is(fileName, "TP.csv")) {
-        spec.keyColumns = {columnOf(header, "001", 0)};
-        spec.whereOf = where(QStringLiteral("port %1"));
-        spec.maskedColumns = {columnOf(header, "009", -1)};
+        layout.keyColumns = {columnOf(header, "001", 0)};
+        layout.whereOf = where(QStringLiteral("port %1"));
+        layout.maskedColumns = {columnOf(header, "009", -1)};
     } else if (is(fileName, "Fun.csv")) {
-        spec.keyColumns = {0};
-        spec.whereOf = where(QStringLiteral("function %1"));
+        layout.keyColumns = {0};
+        layout.whereOf = where(QStringLiteral("function %1"));
     } else if (is(fileName, "Pwd.csv")) {
-        spec.keyColumns = {columnOf(header, "001", 0)};
-        spec.whereOf = where(QStringLiteral("entry %1"));
-        spec.maskedColumns = {columnOf(header, "003", 2)};
+        layout.keyColumns = {columnOf(header, "001", 0)};
+        layout.whereOf = where(QStringLiteral("entry %1"));
+        layout.maskedColumns = {columnOf(header, "003", 2)};
     } else if (is(fileName, "Rtn.csv")) {
         const int group = columnOf(header, "002", 1);
         const int name = columnOf(header, "003", 2);
         compareGroupNames(fileName, a, b, group, name, QStringLiteral("group %1"), changes);
-        spec.keyColumns = {group, columnOf(header, "004", 3)};
-        spec.whereOf = where(QStringLiteral("group %1 pattern %2"));
+        layout.keyColumns = {group, columnOf(header, "004", 3)};
+        layout.whereOf = where(QStringLiteral("group %1 pattern %2"));
         // The running number follows the order of the rows; the name belongs to the group.
-        spec.skipColumns = {columnOf(header, "001", 0), name};
+        layout.skipColumns = {columnOf(header, "001", 0), name};
     } else if (is(fileName, "Srv.csv")) {
         const int serviceClass = columnOf(header, "001", 0);
         const int name = columnOf(header, "002", 1);
         compareGroupNames(fileName, a, b, serviceClass, name, QStringLiteral("class %1"), changes);
-        spec.keyColumns = {serviceClass, columnOf(header, "005", 2)};
-        spec.whereOf = where(QStringLiteral("class %1 item %2"));
-        spec.skipColumns = {name};
+        layout.keyColumns = {serviceClass, columnOf(header, "005", 2)};
+        layout.whereOf = where(QStringLiteral("class %1 item %2"));
+        layout.skipColumns = {name};
     } else {
         compareRows(fileName, a, b, changes);
         return;
     }
-    compareKeyed(fileName, a, b, spec, changes);
+    compareKeyed(fileName, a, b, layout, changes);
 }
 
 } // namespace taroba::FileCompare
