@@ -1,7 +1,7 @@
 // How the mtc control takes in what the exchange sends: odd arrivals must neither be acted on
 // wrongly nor stop the link from hearing the next answer.
 
-#include "LoopbackPeer.h"
+#include "support/LoopbackPeer.h"
 
 #include "devicelink/mtc.h"
 

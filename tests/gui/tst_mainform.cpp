@@ -1,5 +1,5 @@
-#include "MainWindowFixture.h"
-#include "ProgramHome.h"
+#include "support/MainWindowFixture.h"
+#include "support/ProgramHome.h"
 
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"

@@ -15,7 +15,7 @@ wrapped in quotes.
     build_packs.py --fill-traditional   first fill empty Traditional cells with opencc (s2twp)
     build_packs.py --numbers-from DOC   also (re)write the list of text numbers that DOC names
                                         (str_N and ranges "str_A to str_B" / "str_A .. str_B")
-                                        into tests/i18n/RequiredTextNumbers.h
+                                        into tests/support/RequiredTextNumbers.h
 """
 
 import argparse
@@ -33,7 +33,7 @@ PACKS = [  # (column in the table, file name)
 ]
 TEXT_COUNT = 1200
 MAX_VALUE_BYTES = 2047
-NUMBERS_HEADER = ROOT / "tests" / "i18n" / "RequiredTextNumbers.h"
+NUMBERS_HEADER = ROOT / "tests" / "support" / "RequiredTextNumbers.h"
 REF = re.compile(r"^=(\d+)$")
 
 
