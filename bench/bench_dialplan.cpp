@@ -1,4 +1,4 @@
-#include "core-dialplan/DialPlanFixture.h"
+#include "support/DialPlanFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ports/PortFixture.h"
+#include "support/PortFixture.h"
 
 #include "core/base/TextCodec.h"
 #include "core/tables/grid/CsvDialect.h"

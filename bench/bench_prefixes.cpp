@@ -1,4 +1,4 @@
-#include "core-dialplan/DialPlanFixture.h"
+#include "support/DialPlanFixture.h"
 
 #include "core/tables/dialplan/PrefixCodeTable.h"
 #include "core/tables/dialplan/WirelessRouteTable.h"
