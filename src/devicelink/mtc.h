@@ -7,26 +7,22 @@
 //
 // Messages the control has for the user (refusals before anything is sent) come as
 // notice(title, text); the host shows them as warning boxes. Such a refusal raises no other signal.
+//
+// The control itself is the facade: properties, argument checks and refusals, signals. The link
+// (socket, frames, replies, transfers) is its pelmex::LinkSession.
 
 #include "devicelink/LinkLog.h"
+#include "devicelink/LinkSettings.h"
 #include "devicelink/pelmex_global.h"
-#include "devicelink/wire/FrameScanner.h"
 
-#include <QElapsedTimer>
-#include <QList>
+#include <QAbstractSocket>
 #include <QObject>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <memory>
 
-namespace taroba::fileio {
-class DurableFile;
-}
-
-namespace taroba::wire {
-struct Reply;
+namespace pelmex {
+class LinkSession;
 }
 
 class PELMEX_EXPORT mtc : public QObject
@@ -86,32 +82,32 @@ public:
     void setBackStyle(short v);
     short borderStyle() const { return m_borderStyle; }
     void setBorderStyle(short v);
-    QString userName() const { return m_userName; }
+    QString userName() const { return m_link.userName; }
     void setUserName(const QString &v);
-    QString password() const { return m_password; }
+    QString password() const { return m_link.password; }
     void setPassword(const QString &v);
     short fileHand() const { return m_fileHand; }
     void setFileHand(short v);
-    QString remoteHostIP() const { return m_remoteHostIP; }
+    QString remoteHostIP() const { return m_link.remoteHostIP; }
     void setRemoteHostIP(const QString &v);
-    int remotePort() const { return m_remotePort; }
+    int remotePort() const { return m_link.remotePort; }
     void setRemotePort(int v);
-    QString getRemoteFile() const { return m_getRemoteFile; }
+    QString getRemoteFile() const { return m_link.getRemoteFile; }
     void setGetRemoteFile(const QString &v);
-    QString getLocalFile() const { return m_getLocalFile; }
+    QString getLocalFile() const { return m_link.getLocalFile; }
     void setGetLocalFile(const QString &v);
-    QString putlocalFile() const { return m_putlocalFile; }
+    QString putlocalFile() const { return m_link.putlocalFile; }
     void setPutlocalFile(const QString &v);
-    QString putRemoteFile() const { return m_putRemoteFile; }
+    QString putRemoteFile() const { return m_link.putRemoteFile; }
     void setPutRemoteFile(const QString &v);
-    int replyTimeout() const { return m_replyTimeout; }
+    int replyTimeout() const { return m_link.replyTimeout; }
     void setReplyTimeout(int ms);
     QString logFolder() const { return m_log.folder(); }
     void setLogFolder(const QString &folder) { m_log.setFolder(folder); }
-    QString codePage() const { return m_codePage; }
+    QString codePage() const { return m_link.codePage; }
     void setCodePage(const QString &codePage);
-    int rebootGrace() const { return m_rebootGrace; }
-    void setRebootGrace(int ms) { m_rebootGrace = ms < 0 ? 0 : ms; }
+    int rebootGrace() const { return m_link.rebootGrace; }
+    void setRebootGrace(int ms) { m_link.rebootGrace = ms < 0 ? 0 : ms; }
 
     bool isConnected() const;
 
@@ -149,39 +145,9 @@ signals:
     void propertyChanged(const QString &name);
 
 private:
+    class Events;
+
     void store(QString &member, const QString &value, const char *name);
-
-    // Link
-    void endWait();
-    void closeLink();
-    bool closedByExchange();
-    bool sendFrame(taroba::wire::Bytes frame, bool awaitReply);
-    bool sendPathRequest(const char *requestCode, const QString &remotePath, bool awaitReply);
-    void sendLoginRequest();
-    void onConnected();
-    void onReadyRead();
-    bool discardArrival(qint64 size);
-    void onSocketError(QAbstractSocket::SocketError error);
-    void onReplyTimeout();
-    void reportLinkError(int number, const QString &description);
-    void followReboot();
-    void endReboot(bool reached, int number, const QString &description);
-
-    // Replies (mtc_session.cpp)
-    bool dispatchFrame(const taroba::wire::Bytes &frame);
-    bool handleLoginReply(int resultCode);
-    bool handleCommandReply(const taroba::wire::Reply &reply);
-    bool handleSessionReply(int status);
-    bool handleDownloadStartReply(int status);
-    bool handleDataBlock(const taroba::wire::Reply &reply);
-    bool handleDownloadNextReply(int status);
-    bool handleUploadStartReply(int status);
-    bool handleUploadBlockReply(int status);
-    bool handleUploadEndReply(int status);
-    bool handlingFailed(const QString &description);
-    bool openDownload();
-    void discardDownload();
-    bool sendBlock(int index);
 
     int m_backColor = 0;
     int m_foreColor = 0;
@@ -189,38 +155,10 @@ private:
     QString m_font;
     short m_backStyle = 0;
     short m_borderStyle = 0;
-    QString m_userName;
-    QString m_password;
     short m_fileHand = 0;
-    QString m_remoteHostIP;
-    int m_remotePort = kDefaultPort;
-    QString m_getRemoteFile;
-    QString m_getLocalFile;
-    QString m_putlocalFile;
-    QString m_putRemoteFile;
-    int m_replyTimeout = kDefaultReplyTimeout;
-    QString m_codePage;
-    int m_rebootGrace = kDefaultRebootGrace;
+    pelmex::LinkSettings m_link; // user, address, file paths, code page, timings
 
     pelmex::LinkLog m_log;
-    QTcpSocket m_socket;
-    QTimer m_replyTimer;
-    QElapsedTimer m_lastSend;
-    // A restart request on its way: watched until the exchange has taken it or the link failed.
-    bool m_rebootPending = false;
-    QTimer m_rebootTimer;
-    QElapsedTimer m_rebootClock;
-    qint64 m_rebootTakenAt = -1; // when the exchange had acknowledged every byte; -1: not yet
-    bool m_awaitingReply = false;
-    bool m_scanning = false;
-    bool m_readPending = false;
-    QByteArray m_arrival;
-    taroba::wire::FrameScanner m_scanner;
-    std::unique_ptr<taroba::fileio::DurableFile> m_download;
-    short m_lastHandle = 0;
-    QString m_wirePathSource;
-    QString m_wirePathCodePage;
-    QByteArray m_wirePath;
-    QList<QByteArray> m_blocks;
-    int m_blockIndex = 0;
+    std::unique_ptr<Events> m_events;
+    std::unique_ptr<pelmex::LinkSession> m_session;
 };

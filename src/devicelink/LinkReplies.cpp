@@ -1,15 +1,17 @@
 // The replies of the exchange: login, session start, downloads and uploads.
 
-#include "devicelink/mtc.h"
+#include "devicelink/LinkSession.h"
 
 #include "devicelink/LinkHelpers.h"
+#include "devicelink/LinkLog.h"
 #include "devicelink/wire/Reply.h"
 #include "fileio/DurableFile.h"
 
 #include <QFile>
 
-
 using namespace taroba;
+
+namespace pelmex {
 
 namespace {
 
@@ -20,13 +22,13 @@ constexpr int kDispatchStep = 7;
 
 } // namespace
 
-bool mtc::handlingFailed(const QString &description)
+bool LinkSession::handlingFailed(const QString &description)
 {
     m_log.error(kHandlingFailed, kDispatchStep, description);
     return false;
 }
 
-bool mtc::dispatchFrame(const wire::Bytes &frame)
+bool LinkSession::dispatchFrame(const wire::Bytes &frame)
 {
     wire::Reply reply;
     const wire::ReplyError error = wire::parseReply(frame, reply);
@@ -47,7 +49,7 @@ bool mtc::dispatchFrame(const wire::Bytes &frame)
     }
 }
 
-bool mtc::handleLoginReply(int resultCode)
+bool LinkSession::handleLoginReply(int resultCode)
 {
     switch (resultCode) {
     case 1000:
@@ -55,25 +57,25 @@ bool mtc::handleLoginReply(int resultCode)
         return true;
     case 1001:
         m_log.link(0, QStringLiteral("用户名不存在！"));
-        emit loginErr(QStringLiteral("1001"), QStringLiteral("用户名不存在!"));
+        m_listener.loginErr(QStringLiteral("1001"), QStringLiteral("用户名不存在!"));
         return true;
     case 1002:
         m_log.link(0, QStringLiteral("登录密码不正确！"));
-        emit loginErr(QStringLiteral("1002"), QStringLiteral("登录密码不正确!"));
+        m_listener.loginErr(QStringLiteral("1002"), QStringLiteral("登录密码不正确!"));
         return true;
     case 1003:
-        closeLink();
+        close();
         m_log.link(0, QStringLiteral("用户已登录！"));
-        emit loginErr(QStringLiteral("1003"), QStringLiteral("用户已登录!"));
+        m_listener.loginErr(QStringLiteral("1003"), QStringLiteral("用户已登录!"));
         return true;
     default:
-        closeLink();
-        emit loginErr(QString(), QStringLiteral("登录时出现未知错误!"));
+        close();
+        m_listener.loginErr(QString(), QStringLiteral("登录时出现未知错误!"));
         return true;
     }
 }
 
-bool mtc::handleCommandReply(const wire::Reply &reply)
+bool LinkSession::handleCommandReply(const wire::Reply &reply)
 {
     const int request = reply.requestCode;
     switch (request) {
@@ -87,7 +89,7 @@ bool mtc::handleCommandReply(const wire::Reply &reply)
     case wire::code::DownloadNext:
         break;
     default:
-        emit notice(QStringLiteral("文件传输"),
+        m_listener.notice(QStringLiteral("文件传输"),
                     QStringLiteral("远程主机返回未知子类型码（") + QString::number(request) + QStringLiteral(")"));
         return true;
     }
@@ -110,50 +112,50 @@ bool mtc::handleCommandReply(const wire::Reply &reply)
     }
 }
 
-bool mtc::handleSessionReply(int status)
+bool LinkSession::handleSessionReply(int status)
 {
     switch (status) {
     case 1110:
         m_log.link(0, QStringLiteral("登录成功！"));
-        emit loginOK();
+        m_listener.loginOK();
         return true;
     case 1111:
-        closeLink();
+        close();
         m_log.link(0, QStringLiteral("主机创建任务失败！"));
-        emit loginErr(QStringLiteral("1111"), QStringLiteral("远程主机创建任务失败!"));
+        m_listener.loginErr(QStringLiteral("1111"), QStringLiteral("远程主机创建任务失败!"));
         return true;
     case 1112:
         m_log.link(0, QStringLiteral("不能同时运行升级程序和远程维护！"));
-        emit loginErr(QStringLiteral("1112"), QStringLiteral("不能同时运行升级程序和远程维护!"));
+        m_listener.loginErr(QStringLiteral("1112"), QStringLiteral("不能同时运行升级程序和远程维护!"));
         return true;
     default:
-        closeLink();
+        close();
         m_log.link(status, QStringLiteral("未知错误1000!"));
-        emit loginErr(QStringLiteral("1000"), QStringLiteral("未知错误1000!"));
+        m_listener.loginErr(QStringLiteral("1000"), QStringLiteral("未知错误1000!"));
         return true;
     }
 }
 
 // --- download ---
 
-bool mtc::openDownload()
+bool LinkSession::openDownload()
 {
     discardDownload();
     // The file is written aside and put in place only when the exchange reports the end, so a
     // broken download leaves the previous file whole.
     auto file = std::make_unique<taroba::fileio::DurableFile>();
     std::string why;
-    if (!file->open(QFile::encodeName(pelmex::toLocalPath(m_getLocalFile)).toStdString(), &why)) {
-        m_log.link(6000, QString::fromLocal8Bit(why.c_str()) + QStringLiteral(": ") + m_getLocalFile);
+    if (!file->open(QFile::encodeName(toLocalPath(m_settings.getLocalFile)).toStdString(), &why)) {
+        m_log.link(6000, QString::fromLocal8Bit(why.c_str()) + QStringLiteral(": ") + m_settings.getLocalFile);
         return false;
     }
     m_download = std::move(file);
     m_lastHandle = short(m_lastHandle % 511 + 1);
-    setFileHand(m_lastHandle);
+    m_listener.fileHandAssigned(m_lastHandle);
     return true;
 }
 
-void mtc::discardDownload()
+void LinkSession::discardDownload()
 {
     if (m_download) {
         m_download->discard();
@@ -161,22 +163,22 @@ void mtc::discardDownload()
     }
 }
 
-bool mtc::handleDownloadStartReply(int status)
+bool LinkSession::handleDownloadStartReply(int status)
 {
-    const QString remote = m_getRemoteFile;
+    const QString remote = m_settings.getRemoteFile;
     switch (status) {
     case 6001:
         m_log.link(6001, QStringLiteral("远程文件不存在") + remote);
-        emit getFileErr(remote, QStringLiteral("6001"), QStringLiteral("文件不存在"));
+        m_listener.getFileErr(remote, QStringLiteral("6001"), QStringLiteral("文件不存在"));
         return true;
     case 6002:
         discardDownload();
         m_log.link(6002, QStringLiteral("远程文件打开错误") + remote);
-        emit getFileErr(remote, QStringLiteral("6002"), QStringLiteral("远程主机打开文件错误"));
+        m_listener.getFileErr(remote, QStringLiteral("6002"), QStringLiteral("远程主机打开文件错误"));
         return true;
     case 6008:
         if (!openDownload()) {
-            emit getFileErr(remote, QStringLiteral("6000"), QStringLiteral("建立本地文件时出错"));
+            m_listener.getFileErr(remote, QStringLiteral("6000"), QStringLiteral("建立本地文件时出错"));
             return true;
         }
         sendPathRequest("6010", remote, true);
@@ -186,7 +188,7 @@ bool mtc::handleDownloadStartReply(int status)
     }
 }
 
-bool mtc::handleDataBlock(const wire::Reply &reply)
+bool LinkSession::handleDataBlock(const wire::Reply &reply)
 {
     if (!m_download)
         return handlingFailed(QStringLiteral("data block without a download in progress"));
@@ -196,26 +198,26 @@ bool mtc::handleDataBlock(const wire::Reply &reply)
         const QString why = QString::fromLocal8Bit(failure.c_str());
         discardDownload();
         handlingFailed(why);
-        emit getFileErr(m_getRemoteFile, QStringLiteral("6000"), why);
+        m_listener.getFileErr(m_settings.getRemoteFile, QStringLiteral("6000"), why);
         return false;
     }
-    sendPathRequest("6010", m_getRemoteFile, true);
+    sendPathRequest("6010", m_settings.getRemoteFile, true);
     return true;
 }
 
-bool mtc::handleDownloadNextReply(int status)
+bool LinkSession::handleDownloadNextReply(int status)
 {
-    const QString remote = m_getRemoteFile;
+    const QString remote = m_settings.getRemoteFile;
     switch (status) {
     case 6011:
         discardDownload();
         m_log.link(6011, QStringLiteral("远程主机文件分配错误") + remote);
-        emit getFileErr(remote, QStringLiteral("6011"), QStringLiteral("远程主机分配文件缓冲区时产生错误"));
+        m_listener.getFileErr(remote, QStringLiteral("6011"), QStringLiteral("远程主机分配文件缓冲区时产生错误"));
         return true;
     case 6012:
         discardDownload();
         m_log.link(6012, QStringLiteral("远程主机读文件时产生错误") + remote);
-        emit getFileErr(remote, QStringLiteral("6012"), QStringLiteral("远程主机读文件时产生错误"));
+        m_listener.getFileErr(remote, QStringLiteral("6012"), QStringLiteral("远程主机读文件时产生错误"));
         return true;
     case 6018:
         if (m_download) {
@@ -223,12 +225,12 @@ bool mtc::handleDownloadNextReply(int status)
             const bool committed = m_download->commit(&failure);
             m_download.reset();
             if (!committed) {
-                emit getFileErr(remote, QStringLiteral("6000"), QString::fromLocal8Bit(failure.c_str()));
+                m_listener.getFileErr(remote, QStringLiteral("6000"), QString::fromLocal8Bit(failure.c_str()));
                 return true;
             }
         }
         m_log.link(6018, QStringLiteral("文件下载完成") + remote);
-        emit getFileOK(remote);
+        m_listener.getFileOK(remote);
         return true;
     default:
         return true;
@@ -237,7 +239,7 @@ bool mtc::handleDownloadNextReply(int status)
 
 // --- upload ---
 
-bool mtc::sendBlock(int index)
+bool LinkSession::sendBlock(int index)
 {
     const QByteArray &block = m_blocks.at(index);
     return sendFrame(wire::buildBlockRequest(reinterpret_cast<const std::uint8_t *>(block.constData()),
@@ -245,20 +247,21 @@ bool mtc::sendBlock(int index)
                      true);
 }
 
-bool mtc::handleUploadStartReply(int status)
+bool LinkSession::handleUploadStartReply(int status)
 {
-    const QString local = m_putlocalFile;
+    const QString local = m_settings.putlocalFile;
     switch (status) {
     case 4010: {
         m_blockIndex = 0;
-        pelmex::BlockSplit split = pelmex::splitIntoBlocks(local);
+        BlockSplit split = splitIntoBlocks(local);
         m_blocks = std::move(split.blocks);
         if (split.errorNumber != 0)
-            emit notice(QStringLiteral("文件分割错误"), QStringLiteral("错误：[") + QString::number(split.errorNumber)
-                            + QStringLiteral("]") + split.errorText + QStringLiteral("\r\n文件：") + local);
+            m_listener.notice(QStringLiteral("文件分割错误"),
+                              QStringLiteral("错误：[") + QString::number(split.errorNumber) + QStringLiteral("]")
+                                  + split.errorText + QStringLiteral("\r\n文件：") + local);
         if (m_blocks.isEmpty()) {
             endWait();
-            emit notice(QString(), QStringLiteral("源文件不存在或文件长度为0 (") + local + QStringLiteral(")"));
+            m_listener.notice(QString(), QStringLiteral("源文件不存在或文件长度为0 (") + local + QStringLiteral(")"));
             return true;
         }
         sendBlock(0);
@@ -267,7 +270,7 @@ bool mtc::handleUploadStartReply(int status)
     case 4011:
         sendFrame(wire::buildCommandRequest("4300"), false);
         m_log.link(0, QStringLiteral("远程主机创建文件失败") + local);
-        emit putFileErr(local, QStringLiteral("4011"), QStringLiteral("主机创建文件错误"));
+        m_listener.putFileErr(local, QStringLiteral("4011"), QStringLiteral("主机创建文件错误"));
         return true;
     default:
         m_log.link(status, QStringLiteral("上传文件收到未知状态码") + local);
@@ -275,36 +278,38 @@ bool mtc::handleUploadStartReply(int status)
     }
 }
 
-bool mtc::handleUploadBlockReply(int status)
+bool LinkSession::handleUploadBlockReply(int status)
 {
     switch (status) {
     case 4110:
         ++m_blockIndex;
         if (m_blockIndex >= m_blocks.size())
-            sendPathRequest("4200", m_putRemoteFile, true);
+            sendPathRequest("4200", m_settings.putRemoteFile, true);
         else
             sendBlock(m_blockIndex);
         return true;
     case 4111:
-        m_log.link(0, QStringLiteral("升级时远程主机写数据出错") + m_putRemoteFile);
-        emit putFileErr(m_putlocalFile, QStringLiteral("4111"), QStringLiteral("主机写数据错误"));
+        m_log.link(0, QStringLiteral("升级时远程主机写数据出错") + m_settings.putRemoteFile);
+        m_listener.putFileErr(m_settings.putlocalFile, QStringLiteral("4111"), QStringLiteral("主机写数据错误"));
         return true;
     default:
-        m_log.link(status, QStringLiteral("主机写数据出现未知错误") + m_putRemoteFile);
-        emit putFileErr(m_putlocalFile, QString(), QStringLiteral("4100:主机写数据出现未知错误"));
+        m_log.link(status, QStringLiteral("主机写数据出现未知错误") + m_settings.putRemoteFile);
+        m_listener.putFileErr(m_settings.putlocalFile, QString(), QStringLiteral("4100:主机写数据出现未知错误"));
         return true;
     }
 }
 
-bool mtc::handleUploadEndReply(int status)
+bool LinkSession::handleUploadEndReply(int status)
 {
-    const QString line = QStringLiteral("文件传输完成") + m_putRemoteFile;
+    const QString line = QStringLiteral("文件传输完成") + m_settings.putRemoteFile;
     m_log.link(status, line);
     if (status == 4210) {
-        emit putFileOK(m_putlocalFile);
+        m_listener.putFileOK(m_settings.putlocalFile);
         return true;
     }
     m_log.link(status, line);
-    emit putFileErr(m_putlocalFile, QString(), QStringLiteral("4200:主机写数据出现未知错误"));
+    m_listener.putFileErr(m_settings.putlocalFile, QString(), QStringLiteral("4200:主机写数据出现未知错误"));
     return true;
 }
+
+} // namespace pelmex
