@@ -45,7 +45,7 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
     const int row = grid ? grid->displayedToAll(index.row()) : -1;
     if (row <= 0)
         return nullptr;
-    const CellEditor wanted = grid->rules() ? grid->rules()->editorFor(row, index.column()) : CellEditor();
+    const CellEditor wanted = index.data(StringGrid::CellEditorRole).value<CellEditor>();
     QWidget *editor = nullptr;
     switch (wanted.kind) {
     case CellEditor::Kind::List: {

@@ -282,12 +282,11 @@ int TableGridView::fittedWidth(int column, bool withContent) const
 
 int TableGridView::listWidth(int column) const
 {
-    GridRules *rules = m_grid ? m_grid->rules() : nullptr;
-    if (!rules || isColumnHidden(column))
+    if (!m_grid || isColumnHidden(column))
         return 0;
     // The first row that offers a list stands for the column (its lists differ little by row).
-    for (int r = 1; r < m_grid->allRowCount(); ++r) {
-        const CellEditor editor = rules->editorFor(r, column);
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const CellEditor editor = m_grid->index(r, column).data(StringGrid::CellEditorRole).value<CellEditor>();
         if (editor.kind != CellEditor::Kind::List)
             continue;
         const QFontMetrics metrics = fontMetrics();
@@ -472,8 +471,7 @@ bool TableGridView::editCell(const QModelIndex &index, EditTrigger trigger, QEve
         if (row <= 0 || !(m_grid->flags(index) & Qt::ItemIsEditable))
             return false;
         // The user really tries to edit this cell: rules that warn on a first attempt do it now.
-        if (GridRules *rules = m_grid->rules())
-            rules->editStarting(row, index.column());
+        m_grid->editStarting(index);
     }
     // A fixed column is seen in the view over the left edge: its editor opens there.
     if (index.isValid() && isFrozenColumn(index.column()) && m_frozen->isVisible())

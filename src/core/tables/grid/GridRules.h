@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,12 @@ struct CellEditor {
         return e;
     }
 };
+
+} // namespace taroba
+
+Q_DECLARE_METATYPE(taroba::CellEditor)
+
+namespace taroba {
 
 struct CellVerdict {
     enum class Kind { Accept, Refuse, Replace };

@@ -411,6 +411,8 @@ QVariant StringGrid::data(const QModelIndex &index, int role) const
             colour = CellColour::ReadOnly;
         return static_cast<int>(colour);
     }
+    case CellEditorRole:
+        return QVariant::fromValue(row > 0 && m_rules ? m_rules->editorFor(row, column) : CellEditor());
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
         if (row > 0 && m_rules) {
@@ -422,6 +424,13 @@ QVariant StringGrid::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+void StringGrid::editStarting(const QModelIndex &index)
+{
+    const int row = index.isValid() ? displayedToAll(index.row()) : -1;
+    if (row > 0 && m_rules)
+        m_rules->editStarting(row, index.column());
 }
 
 bool StringGrid::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -32,6 +32,7 @@ class StringGrid : public QAbstractTableModel
 public:
     enum Role {
         CellColourRole = Qt::UserRole + 1, // int of CellColour
+        CellEditorRole,                    // CellEditor: the editor the cell gets (a text field without rules)
     };
 
     explicit StringGrid(QObject *parent = nullptr);
@@ -40,6 +41,9 @@ public:
     // The rules that judge edits; nullptr: every data cell is free text. Not owned.
     void setRules(GridRules *rules);
     GridRules *rules() const { return m_rules; }
+    // A user really tries to edit this cell (not a query): rules that warn on a first attempt do it
+    // now. Views call this, never the rules.
+    void editStarting(const QModelIndex &index);
     // The rules' view of these rows changed (locks, colours, editability): views repaint them.
     void refreshRows(int first, int last);
     void refreshAll();
