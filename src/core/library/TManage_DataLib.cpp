@@ -344,6 +344,7 @@ bool TManage_DataLib::write(const QString &folder, bool slotNames, QString *erro
             return failWith(folderFailureText(library));
     if (!library.commit(LibraryArchive::librarySetNames()))
         return failWith(folderFailureText(library));
+    m_tables.saved();
     return true;
 }
 

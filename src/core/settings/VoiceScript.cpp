@@ -77,12 +77,8 @@ void VoiceScript::ClearScript()
 
 bool VoiceScript::save(QIODevice &device, QString *error) const
 {
-    if (m_lines.isEmpty()) {
-        m_lines = {QByteArray(EmptyScript)};
-        Q_EMIT const_cast<VoiceScript *>(this)->textChanged();
-    }
     QByteArray bytes;
-    for (const QByteArray &line : m_lines)
+    for (const QByteArray &line : m_lines.isEmpty() ? QList<QByteArray>{QByteArray(EmptyScript)} : m_lines)
         bytes += line + "\r\n";
     if (device.write(bytes) != bytes.size()) {
         if (error)
@@ -92,8 +88,16 @@ bool VoiceScript::save(QIODevice &device, QString *error) const
     return true;
 }
 
-bool VoiceScript::SaveScript(const QString &path, QString *error) const
+void VoiceScript::saved()
 {
+    // The field shows what the file now holds.
+    if (m_lines.isEmpty())
+        setLines({QByteArray(EmptyScript)});
+}
+
+bool VoiceScript::SaveScript(const QString &path, QString *error)
+{
+    saved(); // an empty script is first set to eight spaces, which the field then shows
     return saveAtomically(
         path, [this](QIODevice &device, QString *why) { return save(device, why); }, error);
 }

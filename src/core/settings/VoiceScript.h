@@ -27,8 +27,10 @@ public:
     QString fileName() const override { return QStringLiteral("hivr.cfg"); }
     bool load(QIODevice &device, const QString &path) override;
     void reset() override { ClearScript(); }
-    // An empty script is first set to eight spaces: the link control refuses to send an empty file.
+    // An empty script is written as one line of eight spaces: the link control refuses to send an
+    // empty file. The script itself changes only once the library is saved (saved()).
     bool save(QIODevice &device, QString *error) const override;
+    void saved() override;
     QList<StringGrid *> grids() override { return {}; }
 
     // Replaces the script with the lines of the file at path. False when it cannot be read (shown).
@@ -36,7 +38,7 @@ public:
     // Empties the script (a library without a script).
     void ClearScript();
     // Writes the script to path atomically.
-    bool SaveScript(const QString &path, QString *error = nullptr) const;
+    bool SaveScript(const QString &path, QString *error = nullptr);
 
     // The script as the page shows it: the lines joined by "\n".
     QString text() const;
@@ -60,9 +62,9 @@ private:
 
     const TLanguage_Pack &m_pack;
     Prompter &m_prompter;
-    // The script field's lines. A save of an empty script changes them to eight spaces, which the
-    // field then shows, so they change even under a const save.
-    mutable QList<QByteArray> m_lines;
+    // The script field's lines. A library save of an empty script changes them to eight spaces,
+    // which the field then shows.
+    QList<QByteArray> m_lines;
     bool m_modified = false;
 };
 

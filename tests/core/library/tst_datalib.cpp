@@ -3,6 +3,7 @@
 #include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
+#include "core/check/LibraryImage.h"
 #include "core/settings/VoiceScript.h"
 #include "core/tables/common/LibraryTable.h"
 #include "core/tables/ports/PortTable.h"
@@ -124,6 +125,18 @@ void TestDataLib::onlyRequiredFiles()
     QCOMPARE(l.prompter.texts(), QStringList());
     QVERIFY(l.set->voiceScript().isEmpty()); // the script of the sample library is gone
     QCOMPARE(l.manager->openFolder, path);
+
+    // Reading the tables as a save would write them (the whole-library check) leaves the empty
+    // script alone; the save itself writes eight spaces, which the script then shows.
+    LibraryImage image;
+    QVERIFY(LibraryImage::fromTables(l.set->tables(), image));
+    QVERIFY(l.set->voiceScript().isEmpty());
+    QVERIFY(!l.manager->isModified());
+    const QString out = l.folder(QStringLiteral("saved"));
+    QVERIFY(l.manager->SaveFolderLibrary(out));
+    QCOMPARE(testfiles::readAll(out + QStringLiteral("hivr.cfg")), QByteArray("        \r\n"));
+    QCOMPARE(l.set->voiceScript().text(), QStringLiteral("        "));
+    QVERIFY(!l.manager->isModified());
 }
 
 void TestDataLib::failedOpenKeepsTheOpenLibrary_data()

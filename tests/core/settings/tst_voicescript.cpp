@@ -41,12 +41,19 @@ void TestVoiceScript::emptyScriptIsSavedAsEightSpaces()
     QCOMPARE(script.text(), QStringLiteral("        "));
     QCOMPARE(changed.size(), 1);
 
-    // A script emptied by the user is saved the same way.
+    // A script emptied by the user is written the same way. Writing it for a check or a compare
+    // leaves the field alone; the library's save then shows what the file holds.
     QVERIFY(script.setText(QString()));
+    changed.clear();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(script.save(buffer, nullptr));
     QCOMPARE(buffer.data(), QByteArray("        \r\n"));
+    QVERIFY(script.isEmpty());
+    QCOMPARE(changed.size(), 0);
+    script.saved();
+    QCOMPARE(script.text(), QStringLiteral("        "));
+    QCOMPARE(changed.size(), 1);
 }
 
 void TestVoiceScript::linesRoundTrip_data()

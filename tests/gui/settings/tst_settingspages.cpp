@@ -246,7 +246,9 @@ void TestSettingsPages::scriptPageEditsTheScript()
     script.ClearScript();
     QCOMPARE(memo->toPlainText(), QString());
     QVERIFY(script.save(out, nullptr));
-    QCOMPARE(memo->toPlainText(), QStringLiteral("        "));
+    QCOMPARE(memo->toPlainText(), QString()); // written for a check or a compare: the field stays
+    script.saved();
+    QCOMPARE(memo->toPlainText(), QStringLiteral("        ")); // the library saved: what its file holds
 }
 
 QTEST_MAIN(TestSettingsPages)

@@ -38,6 +38,10 @@ public:
     // Writes the whole file to device. False with *error set when it cannot be written as it stands
     // (a device error, or a value the file format cannot hold).
     virtual bool save(QIODevice &device, QString *error) const = 0;
+    // The library was saved with what save() wrote: a table whose file holds more than it shows
+    // (a default written for an empty field) shows it now. Never called for a check, a compare or
+    // any other reading of save().
+    virtual void saved() {}
 
     // Rows the user filled that a save leaves out, since they lack what the file needs to hold them
     // (a class with a name but no item, an entry without password): one line each, in the user's

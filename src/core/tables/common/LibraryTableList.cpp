@@ -36,6 +36,12 @@ bool LibraryTableList::isModified() const
     return false;
 }
 
+void LibraryTableList::saved()
+{
+    for (LibraryTable *table : m_tables)
+        table->saved();
+}
+
 void LibraryTableList::setModified(bool modified)
 {
     for (LibraryTable *table : m_tables)

@@ -28,6 +28,8 @@ public:
     // Whether any table changed since the last open or save; setModified(false) after either.
     bool isModified() const;
     void setModified(bool modified);
+    // Every table is told that the library was saved (LibraryTable::saved()).
+    void saved();
 
     // The rows every table would leave out of its file, in file-set order.
     QStringList rowsDroppedAtSave() const;
