@@ -21,6 +21,16 @@ namespace taroba {
 
 namespace {
 
+// The event as the history records it ("download"), in the user's language; an event this program
+// does not know (written by a later version) as recorded.
+QString eventText(const QString &event, const TLanguage_Pack &pack, int firstText)
+{
+    static const QStringList events{QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("import"),
+                                    QStringLiteral("save"), QStringLiteral("backup")};
+    const qsizetype index = events.indexOf(event);
+    return index < 0 ? event : pack.text(firstText + static_cast<int>(index));
+}
+
 bool matches(const QString &library, const QString &path)
 {
     if (library.startsWith(QLatin1String("*/")))
@@ -103,7 +113,7 @@ void HistoryDialog::load()
     for (const HistoryVersion &version : std::as_const(versions)) {
         QList<QStandardItem *> row;
         for (const QString &text : {version.shortHash, version.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                    version.event, version.exchange, version.user}) {
+                                    eventText(version.event, m_pack, EventText), version.exchange, version.user}) {
             auto *item = new QStandardItem(text);
             item->setData(version.hash, Qt::UserRole);
             row << item;

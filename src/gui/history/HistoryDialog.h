@@ -37,6 +37,7 @@ public:
         NotRestoredText = 1153,
         NotOpenedText = 1154,
         CloseText = 1155,
+        EventText = 1157, // .. 1161: download, upload, import, save, backup
     };
 
     HistoryDialog(const QString &historyFolder, const QString &library, const TLanguage_Pack &pack, Prompter &prompter,

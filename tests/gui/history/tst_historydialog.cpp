@@ -61,9 +61,9 @@ void TestHistoryDialog::record(const QString &library, const QMap<QString, QByte
 void TestHistoryDialog::listsTheVersionsOfOneLibrary_data()
 {
     QTest::addColumn<QString>("library");
-    QTest::addColumn<QStringList>("rows"); // event/exchange, newest first
-    QTest::newRow("slot B of any exchange") << "*/slot-B" << QStringList{"upload/e1", "backup/e2", "download/e1"};
-    QTest::newRow("a local library") << "local/mine" << QStringList{"save/"};
+    QTest::addColumn<QStringList>("rows"); // event in the pack's language/exchange, newest first
+    QTest::newRow("slot B of any exchange") << "*/slot-B" << QStringList{"Upload/e1", "Backup/e2", "Download/e1"};
+    QTest::newRow("a local library") << "local/mine" << QStringList{"Save/"};
     QTest::newRow("a library never recorded") << "local/other" << QStringList{};
 }
 
