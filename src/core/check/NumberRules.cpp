@@ -3,7 +3,12 @@
 #include "core/check/NumberMatch.h"
 #include "core/tables/ports/PortCatalogue.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace taroba {
 
@@ -89,6 +94,68 @@ void add(CheckReport &report, const Subject &s, const char *rule, int text, QStr
     report.add(Severity::Error, s.fileIndex, s.line, s.key, rule, capitalised(report.text(text, args)), s.place);
 }
 
+// The pairs of ports (indexes, the lower first) whose numbers begin one with the other, an equal
+// pair included, in the order a walk over every pair meets them. Sorted, the numbers that begin
+// with a number follow it directly, so a library of 1024 ports needs no million comparisons.
+QList<std::pair<qsizetype, qsizetype>> beginningPairs(const QList<Subject> &ports)
+{
+    QList<qsizetype> order(ports.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&ports](qsizetype a, qsizetype b) { return ports.at(a).number < ports.at(b).number; });
+    QList<std::pair<qsizetype, qsizetype>> pairs;
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const QString &shorter = ports.at(order.at(k)).number;
+        for (qsizetype m = k + 1; m < order.size() && ports.at(order.at(m)).number.startsWith(shorter); ++m)
+            pairs.append(std::minmax(order.at(k), order.at(m)));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+// Route patterns by their first character, each list in file order. A number can only overlap a
+// pattern that begins with its own first character, or with "X" when that is a digit.
+class RoutesByFirst
+{
+public:
+    explicit RoutesByFirst(const QList<CheckInput::Route> &routes) : m_routes(routes)
+    {
+        for (qsizetype i = 0; i < routes.size(); ++i) {
+            const QString &pattern = routes.at(i).pattern;
+            if (pattern.isEmpty())
+                continue;
+            const QChar first = pattern.at(0);
+            if (first == QLatin1Char('X') || first == QLatin1Char('x'))
+                m_anyDigit.append(i);
+            else
+                m_byFirst[first].append(i);
+        }
+    }
+
+    // The first route in file order whose pattern overlaps the number; nullptr when none does.
+    const CheckInput::Route *firstOverlapping(const QString &number) const
+    {
+        if (number.isEmpty())
+            return nullptr;
+        const QList<qsizetype> none;
+        const QList<qsizetype> &same = m_byFirst.contains(number.at(0)) ? m_byFirst[number.at(0)] : none;
+        const QList<qsizetype> &any = number.at(0).isDigit() ? m_anyDigit : none;
+        qsizetype a = 0, b = 0;
+        while (a < same.size() || b < any.size()) {
+            const bool fromSame = b >= any.size() || (a < same.size() && same.at(a) < any.at(b));
+            const qsizetype index = fromSame ? same.at(a++) : any.at(b++);
+            if (overlapsPattern(number, m_routes.at(index).pattern))
+                return &m_routes.at(index);
+        }
+        return nullptr;
+    }
+
+private:
+    const QList<CheckInput::Route> &m_routes;
+    QHash<QChar, QList<qsizetype>> m_byFirst;
+    QList<qsizetype> m_anyDigit;
+};
+
 } // namespace
 
 void CheckRules::numbers(CheckReport &report)
@@ -98,20 +165,18 @@ void CheckRules::numbers(CheckReport &report)
 
     // Two ports: the same number, or one number the beginning of another (the longer one can never
     // be dialled: the exchange connects as soon as the shorter one is complete).
-    for (qsizetype i = 0; i < ports.size(); ++i) {
-        for (qsizetype j = i + 1; j < ports.size(); ++j) {
-            const Subject &a = ports.at(i);
-            const Subject &b = ports.at(j);
-            if (a.number == b.number) {
-                const Subject &later = a.line > b.line ? a : b;
-                const Subject &earlier = a.line > b.line ? b : a;
-                add(report, later, "duplicate-number", CheckTexts::DuplicateNumber,
-                    {QString::number(earlier.place.record)});
-            } else if (overlapsCode(a.number, b.number)) {
-                const Subject &longer = a.number.size() > b.number.size() ? a : b;
-                const Subject &shorter = a.number.size() > b.number.size() ? b : a;
-                add(report, longer, "number-prefix", CheckTexts::NumberPrefix, {shorter.described});
-            }
+    for (const auto &[i, j] : beginningPairs(ports)) {
+        const Subject &a = ports.at(i);
+        const Subject &b = ports.at(j);
+        if (a.number == b.number) {
+            const Subject &later = a.line > b.line ? a : b;
+            const Subject &earlier = a.line > b.line ? b : a;
+            add(report, later, "duplicate-number", CheckTexts::DuplicateNumber,
+                {QString::number(earlier.place.record)});
+        } else {
+            const Subject &longer = a.number.size() > b.number.size() ? a : b;
+            const Subject &shorter = a.number.size() > b.number.size() ? b : a;
+            add(report, longer, "number-prefix", CheckTexts::NumberPrefix, {shorter.described});
         }
     }
 
@@ -143,14 +208,11 @@ void CheckRules::numbers(CheckReport &report)
     for (const Subject &s : hostNumbers(report, true))
         if (!portNumberSet.contains(s.number) && !outsideNumber(s.number))
             subjects.append(s);
+    const RoutesByFirst routesByFirst(in.routes);
     for (const Subject &s : std::as_const(subjects)) {
-        for (const CheckInput::Route &route : in.routes) {
-            if (overlapsPattern(s.number, route.pattern)) {
-                add(report, s, "route-overlap", CheckTexts::RouteOverlap,
-                    {route.pattern, in.fileName[Rtn], QString::number(route.line)});
-                break;
-            }
-        }
+        if (const CheckInput::Route *route = routesByFirst.firstOverlapping(s.number))
+            add(report, s, "route-overlap", CheckTexts::RouteOverlap,
+                {route->pattern, in.fileName[Rtn], QString::number(route->line)});
         for (const CheckInput::PrefixCode &code : in.prefixCodes) {
             const bool taken = overlapsPrefixCode(s.number, code.prefix, code.length);
             const bool outside = !s.port && s.number.startsWith(code.prefix);

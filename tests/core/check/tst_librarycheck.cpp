@@ -95,12 +95,19 @@ void TestLibraryCheck::plantedFault_data()
         << QStringList{"TP.csv|~\r\n11,8011,|\r\n11,8010,"} << "TP.csv" << 12 << "duplicate-number" << true;
     QTest::newRow("a number the beginning of others")
         << QStringList{"TP.csv|~\r\n11,8011,|\r\n11,801,"} << "TP.csv" << 11 << "number-prefix" << true;
+    QTest::newRow("three ports with one number") << QStringList{"TP.csv|~\r\n11,8011,|\r\n11,8010,",
+                                                                "TP.csv|~\r\n12,8012,|\r\n12,8010,"}
+                                                 << "TP.csv" << 13 << "duplicate-number" << true;
+    QTest::newRow("a number the beginning of one it does not sort beside")
+        << QStringList{"TP.csv|~\r\n11,8011,|\r\n11,80,"} << "TP.csv" << 21 << "number-prefix" << true;
     QTest::newRow("number longer than PHONE_LEN")
         << QStringList{"TP.csv|~\r\n20,8020,|\r\n20,80200,"} << "TP.csv" << 21 << "number-length" << true;
     QTest::newRow("PHONE_LEN shorter than the extensions")
         << QStringList{"sys.cfg|2|PHONE_LEN=3"} << "TP.csv" << 2 << "number-length" << true;
     QTest::newRow("route pattern swallowing extensions")
         << QStringList{"Rtn.csv|~9800XXXXXXX|80XX"} << "TP.csv" << 2 << "route-overlap" << true;
+    QTest::newRow("route pattern in small letters swallowing extensions")
+        << QStringList{"Rtn.csv|~9800XXXXXXX|80xx"} << "TP.csv" << 2 << "route-overlap" << true;
     QTest::newRow("extension swallowing a route pattern")
         << QStringList{"Rtn.csv|~9800XXXXXXX|80011X"} << "TP.csv" << 2 << "route-overlap" << true;
     QTest::newRow("prefix code of extension length")
