@@ -93,6 +93,8 @@ constexpr Translation Table[] = {
     {"nothing sent", "没有发送任何文件", "沒有傳送任何檔案"},
     // Version history, named exchanges and backup.
     {"expected diff REV1 REV2 [PATH]", "应为 diff 版本1 版本2 [路径]", "應為 diff 版本1 版本2 [路徑]"},
+    {"PATH is taken only with two versions of the history", "只有比较版本历史的两个版本时才能给出路径",
+     "只有比較版本歷史的兩個版本時才能給出路徑"},
     {"no version has been recorded yet", "尚未记录任何版本", "尚未記錄任何版本"},
     {"cannot restore into %1: %2", "无法恢复到 %1：%2", "無法還原到 %1：%2"},
     {"restored %1 of %2 into %3", "已将版本 %2 的 %1 恢复到 %3", "已將版本 %2 的 %1 還原到 %3"},

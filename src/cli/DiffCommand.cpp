@@ -1,12 +1,14 @@
 #include "cli/DiffCommand.h"
 
 #include "cli/DeviceOptions.h"
+#include "cli/HistoryCommand.h"
 #include "cli/SlotFetch.h"
 #include "cli/StreamPrompter.h"
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"
 #include "core/base/TextCodec.h"
 #include "core/compare/LibraryCompare.h"
+#include "core/history/HistoryRepository.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/tables/grid/CellChecks.h"
@@ -35,9 +37,12 @@ DiffCommand::DiffCommand()
     : Command(QStringLiteral("diff"),
               QStringLiteral("Show what differs between two libraries, by table and by key. Each side is a library "
                              "folder, a .tzip archive or a slot of the exchange, @A to @D (fetched with the device "
-                             "options). Exit code 0 when equal, 1 when different, 2 on trouble."),
-              {{QStringLiteral("A"), QStringLiteral("The library before: folder, archive or @A .. @D.")},
-               {QStringLiteral("B"), QStringLiteral("The library after: folder, archive or @A .. @D.")}})
+                             "options); or both sides are versions of the history (HEAD~1, a short hash), and then "
+                             "every library that differs between them is compared, or PATH only. Exit code 0 when "
+                             "equal, 1 when different, 2 on trouble."),
+              {{QStringLiteral("A"), QStringLiteral("The library before: folder, archive, @A .. @D or a version.")},
+               {QStringLiteral("B"), QStringLiteral("The library after: folder, archive, @A .. @D or a version.")},
+               {QStringLiteral("PATH"), QStringLiteral("With two versions: only this library (e1/slot-A)."), true}})
 {
 }
 
@@ -74,6 +79,13 @@ int DiffCommand::execute(const QCommandLineParser &parser)
     loadLanguagePack(pack, &prompter);
 
     const QStringList sides = parser.positionalArguments();
+    // Two versions of the history: what exists on disk or names a slot is a library first.
+    const QString historyFolder = HistoryRepository::folderOf(programFolder());
+    const auto onDisk = [](const QString &side) { return slotArgument(side) >= 0 || QFileInfo::exists(side); };
+    if (!onDisk(sides.at(0)) && !onDisk(sides.at(1)) && areVersions(historyFolder, sides.at(0), sides.at(1)))
+        return compareVersions(historyFolder, sides.at(0), sides.at(1), sides.value(2));
+    if (sides.size() > 2)
+        return usageError(say("PATH is taken only with two versions of the history"));
     QString error;
     QList<LibraryChange> changes;
     const QString a = folderOf(sides.at(0), pack, prompter, &error);
@@ -103,6 +115,33 @@ int DiffCommand::execute(const QCommandLineParser &parser)
     }
     out().flush();
     return changes.isEmpty() ? ExitOk : ExitDifferent;
+}
+
+int DiffCommand::compareVersions(const QString &historyFolder, const QString &rev1, const QString &rev2,
+                                 const QString &path)
+{
+    QList<LibraryLines> libraries;
+    QString error;
+    if (!versionChanges(historyFolder, rev1, rev2, path, &libraries, &error)) {
+        err() << "taroba: " << error << Qt::endl;
+        return ExitTrouble;
+    }
+    bool equal = true;
+    for (const LibraryLines &library : std::as_const(libraries))
+        equal = equal && library.changes.isEmpty();
+    if (m_json) {
+        QJsonArray list;
+        for (const LibraryLines &library : std::as_const(libraries))
+            list.append(QJsonObject{{QStringLiteral("library"), library.path},
+                                    {QStringLiteral("changes"), QJsonArray::fromStringList(library.changes)}});
+        const QJsonObject document{{QStringLiteral("equal"), equal}, {QStringLiteral("libraries"), list}};
+        out() << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    } else {
+        for (const LibraryLines &library : std::as_const(libraries))
+            printLibraryLines(out(), library);
+    }
+    out().flush();
+    return equal ? ExitOk : ExitDifferent;
 }
 
 QString DiffCommand::newTemporaryFolder(const TLanguage_Pack &pack, QString *error)

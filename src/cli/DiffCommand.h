@@ -34,6 +34,8 @@ protected:
 
 private:
     // Makes side a folder that holds its library; empty with *error on trouble.
+    // Both sides versions of the history: every library that differs between them, or path only.
+    int compareVersions(const QString &historyFolder, const QString &rev1, const QString &rev2, const QString &path);
     QString folderOf(const QString &side, const TLanguage_Pack &pack, Prompter &prompter, QString *error);
     QString newTemporaryFolder(const TLanguage_Pack &pack, QString *error);
     QString fetchSlot(int slot, const TLanguage_Pack &pack, QString *error);

@@ -19,25 +19,59 @@ QString versionLine(const HistoryVersion &version)
              version.paths.join(QLatin1Char(' ')));
 }
 
-// The changes of one library between two versions; a library missing on one side is empty there.
-bool printChanges(QTextStream &out, const HistoryRepository &repository, const QString &a, const QString &b,
-                  const QString &path, QString *error)
+// The changes of one library between two versions; a library missing on one side (or a version
+// that does not exist, the parent of the first) is empty there.
+bool changesOf(const HistoryRepository &repository, const QString &a, const QString &b, const QString &path,
+               LibraryLines *lines, QString *error)
 {
     QMap<QString, QByteArray> before;
     QMap<QString, QByteArray> after;
     QString absent;
     repository.libraryFiles(a, path, &before, &absent);
     repository.libraryFiles(b, path, &after, &absent);
-    QStringList lines;
-    if (!libraryChanges(before, after, &lines, error))
-        return false;
-    out << path << ":\n";
-    for (const QString &line : std::as_const(lines))
-        out << "  " << line << '\n';
-    return true;
+    lines->path = path;
+    lines->changes.clear();
+    return libraryChanges(before, after, &lines->changes, error);
 }
 
 } // namespace
+
+void printLibraryLines(QTextStream &out, const LibraryLines &library)
+{
+    out << library.path << ":\n";
+    for (const QString &line : library.changes)
+        out << "  " << line << '\n';
+}
+
+bool areVersions(const QString &historyFolder, const QString &rev1, const QString &rev2)
+{
+    const HistoryRepository repository(historyFolder);
+    QString hash;
+    QString error;
+    return repository.exists() && repository.resolve(rev1, &hash, &error) && repository.resolve(rev2, &hash, &error);
+}
+
+bool versionChanges(const QString &historyFolder, const QString &rev1, const QString &rev2, const QString &path,
+                    QList<LibraryLines> *libraries, QString *error)
+{
+    const HistoryRepository repository(historyFolder);
+    QStringList paths;
+    if (!path.isEmpty()) {
+        paths << path;
+        QString hash;
+        if (!repository.resolve(rev1, &hash, error) || !repository.resolve(rev2, &hash, error))
+            return false;
+    } else if (!repository.changedFolders(rev1, rev2, &paths, error)) {
+        return false;
+    }
+    for (const QString &library : std::as_const(paths)) {
+        LibraryLines lines;
+        if (!changesOf(repository, rev1, rev2, library, &lines, error))
+            return false;
+        libraries->append(lines);
+    }
+    return true;
+}
 
 HistoryCommand::HistoryCommand()
     : Command(QStringLiteral("history"),
@@ -97,20 +131,13 @@ int HistoryCommand::list(const QString &exchange, const QString &slot)
 
 int HistoryCommand::diff(const QStringList &arguments)
 {
-    const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
+    QList<LibraryLines> libraries;
     QString error;
-    QStringList paths;
-    if (arguments.size() > 2) {
-        paths << arguments.at(2);
-        QString hash;
-        if (!repository.resolve(arguments.at(0), &hash, &error) || !repository.resolve(arguments.at(1), &hash, &error))
-            return failure(error);
-    } else if (!repository.changedFolders(arguments.at(0), arguments.at(1), &paths, &error)) {
+    if (!versionChanges(HistoryRepository::folderOf(programFolder()), arguments.at(0), arguments.at(1),
+                        arguments.value(2), &libraries, &error))
         return failure(error);
-    }
-    for (const QString &path : std::as_const(paths))
-        if (!printChanges(out(), repository, arguments.at(0), arguments.at(1), path, &error))
-            return failure(error);
+    for (const LibraryLines &library : std::as_const(libraries))
+        printLibraryLines(out(), library);
     out().flush();
     return ExitOk;
 }
@@ -157,9 +184,12 @@ int ShowCommand::execute(const QCommandLineParser &parser)
         out() << "exchange " << version.exchange << '\n';
     out() << "user    " << version.user << "\n\n    " << version.subject << "\n\n";
     const QString parent = version.hash + QStringLiteral("~1");
-    for (const QString &changed : std::as_const(version.paths))
-        if (!printChanges(out(), repository, parent, version.hash, changed, &error))
+    for (const QString &changed : std::as_const(version.paths)) {
+        LibraryLines lines;
+        if (!changesOf(repository, parent, version.hash, changed, &lines, &error))
             return failure(error);
+        printLibraryLines(out(), lines);
+    }
     out().flush();
     return ExitOk;
 }

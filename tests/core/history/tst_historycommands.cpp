@@ -1,4 +1,5 @@
 #include "cli/BackupCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExchangesCommand.h"
 #include "cli/HistoryCommand.h"
 #include "cli/TransferCommand.h"
@@ -62,6 +63,13 @@ private:
         return Result::NoKeyring;
     }
 };
+
+QString versionsHash(const HistoryRepository &history, const QString &rev)
+{
+    QString hash;
+    QString error;
+    return history.resolve(rev, &hash, &error) ? hash.left(7) : QString();
+}
 
 } // namespace
 
@@ -261,6 +269,19 @@ void TestHistoryCommands::backupRecordsOnlyWhatChanged()
     QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
     QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD", "e2/slot-B"}, &out), 0);
     QCOMPARE(out, QStringLiteral("e2/slot-B:\n"));
+    // taroba diff takes two versions too, and answers like diff(1): 1 different, 0 equal.
+    cli::DiffCommand compare;
+    QCOMPARE(run(compare, {"diff", "HEAD~1", "HEAD"}, &out), 1);
+    QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    QCOMPARE(run(compare, {"diff", "HEAD~1", "HEAD", "e2/slot-B"}, &out), 0);
+    QCOMPARE(run(compare, {"diff", "HEAD", versionsHash(history, "HEAD")}, &out), 0);
+    QCOMPARE(out, QString());
+    QCOMPARE(run(compare, {"diff", "HEAD~1", "HEAD", "--format", "json"}, &out), 1);
+    QVERIFY2(out.contains(QLatin1String("\"library\": \"e1/slot-B\"")), qPrintable(out));
+    // A version git does not know is no library either; PATH only goes with two versions.
+    QString err;
+    QCOMPARE(run(compare, {"diff", "HEAD~1", "nosuchversion"}, &out, &err), 2);
+    QCOMPARE(run(compare, {"diff", kSamples, kSamples, "e1/slot-B"}, &out, &err), 2);
     // The version holds the exchange's bytes.
     QByteArray stored;
     QVERIFY(history.fileBytes("HEAD", "e1/slot-B/Pwd.csv", &stored, &error));
