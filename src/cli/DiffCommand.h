@@ -33,9 +33,9 @@ protected:
     int execute(const QCommandLineParser &parser) override;
 
 private:
-    // Makes side a folder that holds its library; empty with *error on trouble.
     // Both sides versions of the history: every library that differs between them, or path only.
     int compareVersions(const QString &historyFolder, const QString &rev1, const QString &rev2, const QString &path);
+    // Makes side a folder that holds its library; empty with *error on trouble.
     QString folderOf(const QString &side, const TLanguage_Pack &pack, Prompter &prompter, QString *error);
     QString newTemporaryFolder(const TLanguage_Pack &pack, QString *error);
     QString fetchSlot(int slot, const TLanguage_Pack &pack, QString *error);
