@@ -26,9 +26,11 @@ bool changesOf(const HistoryRepository &repository, const QString &a, const QStr
 {
     QMap<QString, QByteArray> before;
     QMap<QString, QByteArray> after;
-    QString absent;
-    repository.libraryFiles(a, path, &before, &absent);
-    repository.libraryFiles(b, path, &after, &absent);
+    bool missing = false;
+    if (!repository.libraryFiles(a, path, &before, error, &missing) && !missing)
+        return false;
+    if (!repository.libraryFiles(b, path, &after, error, &missing) && !missing)
+        return false;
     lines->path = path;
     lines->changes.clear();
     return libraryChanges(before, after, &lines->changes, error);

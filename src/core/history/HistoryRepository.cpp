@@ -548,15 +548,24 @@ bool HistoryRepository::version(const QString &revision, HistoryVersion *version
 }
 
 bool HistoryRepository::libraryFiles(const QString &revision, const QString &path, QMap<QString, QByteArray> *files,
-                                     QString *error) const
+                                     QString *error, bool *missing) const
 {
     files->clear();
+    if (missing)
+        *missing = false;
     if (!openRepository(false, error))
         return false;
     Commit commit;
     Tree root;
-    if (!lookupCommit(m_repo, revision, commit, error))
+    Object object;
+    const int found = git_revparse_single(object.out(), m_repo, revision.toUtf8().constData());
+    if (found == GIT_ENOTFOUND && missing)
+        *missing = true;
+    if (found < 0 || !lookupCommit(m_repo, revision, commit, error)) {
+        if (found < 0)
+            *error = lastError(revision);
         return false;
+    }
     if (git_commit_tree(root.out(), commit.get()) < 0) {
         *error = lastError(revision);
         return false;
@@ -564,10 +573,15 @@ bool HistoryRepository::libraryFiles(const QString &revision, const QString &pat
     const QString clean = components(path).join(QLatin1Char('/'));
     Entry entry;
     Tree library;
-    if (clean.isEmpty() || git_tree_entry_bypath(entry.out(), root.get(), clean.toUtf8().constData()) < 0
-        || git_tree_entry_type(entry.get()) != GIT_OBJECT_TREE
-        || git_tree_lookup(library.out(), m_repo, git_tree_entry_id(entry.get())) < 0) {
+    const int byPath = clean.isEmpty() ? GIT_ENOTFOUND : git_tree_entry_bypath(entry.out(), root.get(), clean.toUtf8().constData());
+    if (byPath == GIT_ENOTFOUND || (byPath == 0 && git_tree_entry_type(entry.get()) != GIT_OBJECT_TREE)) {
+        if (missing)
+            *missing = true;
         *error = QStringLiteral("%1 is no library in %2").arg(path, revision);
+        return false;
+    }
+    if (byPath < 0 || git_tree_lookup(library.out(), m_repo, git_tree_entry_id(entry.get())) < 0) {
+        *error = lastError(path);
         return false;
     }
     for (size_t i = 0; i < git_tree_entrycount(library.get()); ++i) {

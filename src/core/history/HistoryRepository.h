@@ -88,9 +88,10 @@ public:
     // The version REV itself.
     bool version(const QString &revision, HistoryVersion *version, QString *error) const;
     // The files of the library folder path in revision (name -> bytes). False when path names no
-    // library folder there.
+    // library folder there, or when the revision does not exist (*missing set then: the library is
+    // simply not in that version, as before the first), or when the history cannot be read.
     bool libraryFiles(const QString &revision, const QString &path, QMap<QString, QByteArray> *files,
-                      QString *error) const;
+                      QString *error, bool *missing = nullptr) const;
     // Every library folder ("e1/slot-A") in revision.
     bool libraryFolders(const QString &revision, QStringList *paths, QString *error) const;
     // The library folders whose contents differ between two revisions (either may lack one).

@@ -156,10 +156,12 @@ void HistoryDialog::showChanges()
     QMap<QString, QByteArray> before;
     QMap<QString, QByteArray> after;
     QString error;
-    repository.libraryFiles(hash + QStringLiteral("~1"), selectedPath(), &before, &error); // none before the first
-    repository.libraryFiles(hash, selectedPath(), &after, &error);
+    bool missing = false;
+    // None before the first version; a history that cannot be read says why instead of no change.
     QStringList lines;
-    if (!libraryChanges(before, after, &lines, &error))
+    if ((!repository.libraryFiles(hash + QStringLiteral("~1"), selectedPath(), &before, &error, &missing) && !missing)
+        || (!repository.libraryFiles(hash, selectedPath(), &after, &error, &missing) && !missing)
+        || !libraryChanges(before, after, &lines, &error))
         lines = QStringList{error};
     m_changes->addItems(lines);
 }

@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -286,6 +287,16 @@ void TestHistoryCommands::backupRecordsOnlyWhatChanged()
     QByteArray stored;
     QVERIFY(history.fileBytes("HEAD", "e1/slot-B/Pwd.csv", &stored, &error));
     QCOMPARE(stored, pwd);
+
+    // A history that cannot be read is trouble, not "no change".
+    QDirIterator objects(path(QStringLiteral("home/history/objects")), QDir::Files, QDirIterator::Subdirectories);
+    while (objects.hasNext()) {
+        const QString object = objects.next();
+        QFile::setPermissions(object, QFile::ReadOwner | QFile::WriteOwner);
+        writeFile(object, "not an object");
+    }
+    QCOMPARE(run(compare, {"diff", "HEAD~1", "HEAD", "e1/slot-B"}, &out), 2);
+    QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD", "e1/slot-B"}, &out), 1);
 }
 
 void TestHistoryCommands::downExchangeFailsAlone()

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,6 +25,7 @@ private slots:
     void revisionsAsGitUnderstandsThem();
     void changedFoldersBetweenVersions();
     void removedLibraryLeavesTheTree();
+    void brokenHistoryIsNoMissingLibrary();
     void unwritableHistoryFailsWithReason_data();
     void unwritableHistoryFailsWithReason();
     void lockLeftByAKilledWriterIsCleared();
@@ -214,6 +216,37 @@ void TestHistoryRepository::removedLibraryLeavesTheTree()
     QMap<QString, QByteArray> files;
     QVERIFY(!repository.libraryFiles(QStringLiteral("HEAD"), QStringLiteral("e1/slot-A"), &files, &error));
     QVERIFY(repository.libraryFiles(QStringLiteral("HEAD~1"), QStringLiteral("e1/slot-A"), &files, &error));
+}
+
+void TestHistoryRepository::brokenHistoryIsNoMissingLibrary()
+{
+    // A library that is not in a version (or a version before the first) is missing there; a
+    // history whose objects cannot be read is trouble, never an empty library.
+    QString first;
+    QCOMPARE(record(QStringLiteral("e1/slot-A"), path(QStringLiteral("lib")), QStringLiteral("backup"), &first),
+             HistoryRepository::Outcome::Committed);
+    HistoryRepository repository(path(QStringLiteral("history")));
+    QMap<QString, QByteArray> files;
+    QString error;
+    bool missing = false;
+    QVERIFY(!repository.libraryFiles(first + QStringLiteral("~1"), QStringLiteral("e1/slot-A"), &files, &error, &missing));
+    QVERIFY(missing);
+    QVERIFY(!repository.libraryFiles(QStringLiteral("HEAD"), QStringLiteral("e2/slot-A"), &files, &error, &missing));
+    QVERIFY(missing);
+    QVERIFY(repository.libraryFiles(QStringLiteral("HEAD"), QStringLiteral("e1/slot-A"), &files, &error, &missing));
+    QVERIFY(!missing);
+
+    // Every loose object overwritten with bytes that are no object.
+    QDirIterator objects(path(QStringLiteral("history/objects")), QDir::Files, QDirIterator::Subdirectories);
+    while (objects.hasNext()) {
+        const QString object = objects.next();
+        QFile::setPermissions(object, QFile::ReadOwner | QFile::WriteOwner);
+        writeFile(object, "not an object");
+    }
+    QVERIFY(!HistoryRepository(path(QStringLiteral("history")))
+                 .libraryFiles(first, QStringLiteral("e1/slot-A"), &files, &error, &missing));
+    QVERIFY(!missing);
+    QVERIFY(!error.isEmpty());
 }
 
 void TestHistoryRepository::unwritableHistoryFailsWithReason_data()
