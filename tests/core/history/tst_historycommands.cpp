@@ -10,7 +10,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -288,15 +288,17 @@ void TestHistoryCommands::backupRecordsOnlyWhatChanged()
     QVERIFY(history.fileBytes("HEAD", "e1/slot-B/Pwd.csv", &stored, &error));
     QCOMPARE(stored, pwd);
 
-    // A history that cannot be read is trouble, not "no change".
-    QDirIterator objects(path(QStringLiteral("home/history/objects")), QDir::Files, QDirIterator::Subdirectories);
-    while (objects.hasNext()) {
-        const QString object = objects.next();
-        QFile::setPermissions(object, QFile::ReadOwner | QFile::WriteOwner);
-        writeFile(object, "not an object");
-    }
-    QCOMPARE(run(compare, {"diff", "HEAD~1", "HEAD", "e1/slot-B"}, &out), 2);
-    QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD", "e1/slot-B"}, &out), 1);
+    // A history that cannot be read is trouble, not "no change": the stored password table (a
+    // loose object named by the hash of its contents) overwritten with bytes that are no object.
+    const QByteArray blob = "blob " + QByteArray::number(stored.size()) + '\0' + stored;
+    const QString id = QString::fromLatin1(QCryptographicHash::hash(blob, QCryptographicHash::Sha1).toHex());
+    const QString object = path(QStringLiteral("home/history/objects/%1/%2").arg(id.left(2), id.mid(2)));
+    QVERIFY2(QFile::exists(object), qPrintable(object));
+    QFile::setPermissions(object, QFile::ReadOwner | QFile::WriteOwner);
+    writeFile(object, "not an object");
+    QCOMPARE(run(compare, {"diff", "HEAD~1", "HEAD", "e1/slot-B"}, &out, &err), 2);
+    QVERIFY2(err.contains(QLatin1String("Pwd.csv")), qPrintable(err));
+    QCOMPARE(run(diff, {"history", "diff", "HEAD~1", "HEAD"}, &out), 1);
 }
 
 void TestHistoryCommands::downExchangeFailsAlone()
