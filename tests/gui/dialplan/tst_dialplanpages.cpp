@@ -1,4 +1,5 @@
 #include "support/DialPlanFixture.h"
+#include "support/PageEditing.h"
 
 #include "core/tables/dialplan/DirectRouteClasses.h"
 #include "core/tables/dialplan/PrefixCodeTable.h"
@@ -39,18 +40,9 @@ private:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
     }
-    // Opens the editor of a cell the way a user does: make it current, press F2.
     static QWidget *openEditor(TableGridView *view, int row, int column)
     {
-        view->setCurrentCell(row, column);
-        QTest::keyClick(view, Qt::Key_F2);
-        if (!view->isEditing())
-            return nullptr;
-        const auto children = view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        for (QWidget *child : children)
-            if (child->isVisible())
-                return child;
-        return nullptr;
+        return openCellEditor(view, row, column);
     }
     static void type(TableGridView *view, int row, int column, const QString &text)
     {

@@ -1,3 +1,4 @@
+#include "support/PageEditing.h"
 #include "support/PortFixture.h"
 
 #include "core/tables/grid/CellChecks.h"
@@ -64,19 +65,7 @@ private Q_SLOTS:
     void listColumnsShowTheirLongestEntry();
 
 private:
-    // Opens the editor of a cell the way a user does: make it current, press F2.
-    QWidget *openEditor(int row, int column)
-    {
-        view->setCurrentCell(row, column);
-        QTest::keyClick(view, Qt::Key_F2);
-        if (!view->isEditing())
-            return nullptr;
-        const auto children = view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        for (QWidget *child : children)
-            if (child->isVisible())
-                return child;
-        return nullptr;
-    }
+    QWidget *openEditor(int row, int column) { return openCellEditor(view, row, column); }
     void pickInTypeList(int port, int typeIndex)
     {
         auto *box = qobject_cast<QComboBox *>(openEditor(port, 1));

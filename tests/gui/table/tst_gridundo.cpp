@@ -92,15 +92,7 @@ struct UndoWindow
 
 QWidget *openEditor(TableGridView *view, int row, int column)
 {
-    view->setCurrentCell(row, column);
-    QTest::keyClick(view, Qt::Key_F2);
-    if (!view->isEditing())
-        return nullptr;
-    const auto children = view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children)
-        if (child->isVisible())
-            return child;
-    return nullptr;
+    return openCellEditor(view, row, column);
 }
 
 } // namespace
