@@ -137,9 +137,8 @@ public:
     {
         if (number.isEmpty())
             return nullptr;
-        const QList<qsizetype> none;
-        const QList<qsizetype> &same = m_byFirst.contains(number.at(0)) ? m_byFirst[number.at(0)] : none;
-        const QList<qsizetype> &any = number.at(0).isDigit() ? m_anyDigit : none;
+        const QList<qsizetype> same = m_byFirst.value(number.at(0));
+        const QList<qsizetype> any = number.at(0).isDigit() ? m_anyDigit : QList<qsizetype>();
         qsizetype a = 0, b = 0;
         while (a < same.size() || b < any.size()) {
             const bool fromSame = b >= any.size() || (a < same.size() && same.at(a) < any.at(b));
