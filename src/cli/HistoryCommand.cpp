@@ -125,6 +125,8 @@ int HistoryCommand::list(const QString &exchange, const QString &slot)
     };
     if (!repository.versions(&versions, &error, keep))
         return failure(error);
+    if (versions.isEmpty() && folder.isEmpty() && slot.isEmpty())
+        out() << say("no version has been recorded yet") << Qt::endl;
     for (const HistoryVersion &version : std::as_const(versions))
         out() << versionLine(version) << '\n';
     out().flush();

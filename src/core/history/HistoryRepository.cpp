@@ -502,6 +502,9 @@ bool HistoryRepository::versions(QList<HistoryVersion> *list, QString *error,
         *error = lastError(QStringLiteral("log"));
         return false;
     }
+    // A history made by a writer that ended before its first commit has a branch with no version.
+    if (git_repository_head_unborn(m_repo) == 1)
+        return true;
     git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
     const int pushed = git_revwalk_push_head(walk.get());
     if (pushed == GIT_ENOTFOUND || pushed == GIT_EUNBORNBRANCH)

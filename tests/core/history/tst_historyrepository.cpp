@@ -26,6 +26,7 @@ private slots:
     void changedFoldersBetweenVersions();
     void removedLibraryLeavesTheTree();
     void brokenHistoryIsNoMissingLibrary();
+    void historyWithoutAVersionListsNone();
     void unwritableHistoryFailsWithReason_data();
     void unwritableHistoryFailsWithReason();
     void lockLeftByAKilledWriterIsCleared();
@@ -247,6 +248,26 @@ void TestHistoryRepository::brokenHistoryIsNoMissingLibrary()
                  .libraryFiles(first, QStringLiteral("e1/slot-A"), &files, &error, &missing));
     QVERIFY(!missing);
     QVERIFY(!error.isEmpty());
+}
+
+void TestHistoryRepository::historyWithoutAVersionListsNone()
+{
+    // What a writer killed before its first commit leaves: a repository whose branch has no commit.
+    writeFile(path(QStringLiteral("history/HEAD")), "ref: refs/heads/main\n");
+    writeFile(path(QStringLiteral("history/config")), "[core]\n\trepositoryformatversion = 0\n\tbare = true\n");
+    QVERIFY(QDir().mkpath(path(QStringLiteral("history/objects"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("history/refs/heads"))));
+    HistoryRepository repository(path(QStringLiteral("history")));
+    QVERIFY(repository.exists());
+    QList<HistoryVersion> versions;
+    QString error;
+    QVERIFY2(repository.versions(&versions, &error), qPrintable(error));
+    QVERIFY(versions.isEmpty());
+    // The next writer records the first version over it.
+    QCOMPARE(record(QStringLiteral("local/lib"), path(QStringLiteral("lib")), QStringLiteral("save")),
+             HistoryRepository::Outcome::Committed);
+    QVERIFY2(repository.versions(&versions, &error), qPrintable(error));
+    QCOMPARE(versions.size(), 1);
 }
 
 void TestHistoryRepository::unwritableHistoryFailsWithReason_data()
