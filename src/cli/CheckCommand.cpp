@@ -6,12 +6,12 @@
 #include "core/check/LibraryCheck.h"
 #include "core/check/LibraryImage.h"
 #include "core/i18n/TLanguage_Pack.h"
-#include "core/library/LibraryArchive.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
-#include "core/tables/grid/CellChecks.h"
+#include "core/numbering/DialCall.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +22,8 @@ namespace taroba::cli {
 
 namespace {
 const QString kFormat = QStringLiteral("format");
-constexpr int CannotFetchText = 1106; // "Cannot fetch library %s from the exchange"
+const QString kTests = QStringLiteral("tests");
+constexpr qint64 kMaxTestsBytes = 4 * 1024 * 1024;
 
 QJsonObject toJson(const CheckFinding &finding)
 {
@@ -41,9 +42,9 @@ QJsonObject toJson(const CheckFinding &finding)
 CheckCommand::CheckCommand()
     : LibraryCommand(QStringLiteral("check"),
                      QStringLiteral("Check a library: that it opens, and what the exchange could not carry out in it. "
-                                    "Every message the open shows is printed, then the findings of the check "
-                                    "(FILE:LINE: error|warning: message [rule]). The exit code is 1 when the "
-                                    "library does not open or the check finds an error."),
+                                    "Every message the open shows is printed, then the findings of the check on what a "
+                                    "save would write (FILE:LINE: error|warning: message [rule]). Exit code 0 without "
+                                    "errors, 1 with errors, 2 when the library does not open or an argument is wrong."),
                      {{QStringLiteral("DIR"), QStringLiteral("Folder of the library, a library archive (.tzip) or a slot "
                                                              "of the exchange, @A to @D (fetched with the device "
                                                              "options).")}})
@@ -54,6 +55,11 @@ void CheckCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(kFormat, QStringLiteral("Output: text (default) or json."),
                                         QStringLiteral("FORMAT"), QStringLiteral("text")));
+    parser.addOption(QCommandLineOption(kTests,
+                                        QStringLiteral("Saved dial tests to run too: a header line, then lines "
+                                                       "from,number,at,expect (expect: port:N, function:NAME, route:G, "
+                                                       "barred or unknown; at: \"DAY HH:MM\" or empty)."),
+                                        QStringLiteral("FILE")));
     // For a slot: where the exchange is, as "taroba download" takes it; --home among them.
     DeviceOptions().addTo(parser);
 }
@@ -64,6 +70,9 @@ QString CheckCommand::checkOptions(const QCommandLineParser &parser)
     if (format != QLatin1String("text") && format != QLatin1String("json"))
         return say("--format takes text or json, not %1").arg(format);
     m_json = format == QLatin1String("json");
+    m_testsFile = parser.value(kTests);
+    if (parser.isSet(kTests) && m_testsFile.isEmpty())
+        return say("--%1 needs a value").arg(kTests);
     m_deviceArguments = deviceArgumentsOf(parser);
     return {};
 }
@@ -71,41 +80,49 @@ QString CheckCommand::checkOptions(const QCommandLineParser &parser)
 int CheckCommand::work(const QStringList &arguments)
 {
     const QString given = arguments.at(0);
-    const QFileInfo info(given);
-    QString folder = given;
-    QTemporaryDir working;
-    if (const int slot = slotArgument(given); slot >= 0) {
-        // A slot is fetched into a program folder of its own and checked there; the slot folder of
-        // this program folder stays as it was.
-        if (!working.isValid())
-            return failure(say("cannot make a working folder: %1").arg(working.errorString()));
-        folder = fetchSlotInto(*this, working.path(), slot, m_deviceArguments, err(), errIsTerminal());
-        if (folder.isEmpty())
-            return failure(formatPackText(pack().text(CannotFetchText), given));
-    } else if (info.isFile()) {
-        // An archive is unpacked into a working folder of its own and checked there; its files
-        // keep the names they have in the archive.
-        if (!working.isValid())
-            return failure(say("cannot make a working folder: %1").arg(working.errorString()));
-        LibraryArchive archive(pack(), prompter());
-        if (!archive.extract(info.absoluteFilePath(), working.path(), LibraryArchive::librarySetNames()))
-            return ExitFailed;
-        folder = working.path();
+
+    // The tests are read before anything is opened or fetched: a wrong file is a wrong argument.
+    std::unique_ptr<LibraryCheck::DialTests> tests;
+    if (!m_testsFile.isEmpty()) {
+        QFile file(m_testsFile);
+        const QFileInfo info(m_testsFile);
+        if (!info.isFile() || info.size() > kMaxTestsBytes || !file.open(QIODevice::ReadOnly)) {
+            failure(say("cannot read %1").arg(shown(m_testsFile)));
+            return ExitUsage;
+        }
+        tests = std::make_unique<LibraryCheck::DialTests>();
+        tests->name = info.fileName();
+        tests->bytes = file.readAll();
+        QList<DialTest> parsed;
+        int badLine = 0;
+        DialTest::Problem problem = DialTest::Problem::None;
+        if (!DialTest::parse(tests->bytes, &parsed, &badLine, &problem)) {
+            failure(QStringLiteral("%1:%2: %3").arg(shown(m_testsFile)).arg(badLine).arg(
+                DialTest::problemText(problem, pack())));
+            return ExitUsage;
+        }
     }
 
+    QTemporaryDir working;
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
-    if (openLibrary(manager, folder) != ExitOk) {
+    if (openNamed(manager, given, m_deviceArguments, working) != ExitOk) {
         if (m_json)
             out() << QJsonDocument(QJsonObject{{QStringLiteral("library"), given},
                                                {QStringLiteral("opened"), false},
                                                {QStringLiteral("findings"), QJsonArray()}})
                          .toJson();
-        return ExitFailed;
+        return ExitUsage;
     }
 
-    // The files as they are, so that a line number is the line an editor shows.
+    // What a save would write, defaults included: the window checks the same.
+    LibraryImage image;
+    QString why;
+    if (!LibraryImage::fromTables(library().tables(), image, &why)) {
+        failure(why);
+        return ExitUsage;
+    }
     const LibraryCheck check(pack());
-    const CheckFindings findings = check.run(LibraryImage::fromFolder(folder));
+    const CheckFindings findings = check.run(image, tests.get());
     const int errors = countOf(findings, CheckFinding::Severity::Error);
     const int warnings = countOf(findings, CheckFinding::Severity::Warning);
     if (m_json) {

@@ -116,6 +116,8 @@ constexpr Translation Table[] = {
     {"%1 slot %2: failed: %3", "%1 %2 库：失败：%3", "%1 %2 庫：失敗：%3"},
     {"%1 slot %2: unchanged", "%1 %2 库：未改变", "%1 %2 庫：未改變"},
     {"%1 slot %2: changed, %3 changes", "%1 %2 库：已改变，%3 处改动", "%1 %2 庫：已改變，%3 處改動"},
+    // The check and the dial simulator.
+    {"--%1 needs a value", "--%1 需要一个值", "--%1 需要一個值"},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include "cli/BackupCommand.h"
 #include "cli/CheckCommand.h"
+#include "cli/DialCommand.h"
 #include "cli/DiffCommand.h"
 #include "cli/ExchangesCommand.h"
 #include "cli/HistoryCommand.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Command>> CommandLine::commands()
     list.push_back(std::make_unique<RebootCommand>());
     list.push_back(std::make_unique<MusicCommand>());
     list.push_back(std::make_unique<CheckCommand>());
+    list.push_back(std::make_unique<DialCommand>());
     list.push_back(std::make_unique<ResaveCommand>());
     list.push_back(std::make_unique<ExportCommand>());
     list.push_back(std::make_unique<ImportCommand>());

@@ -1,12 +1,15 @@
 #include "cli/LibraryCommand.h"
 
+#include "cli/SlotFetch.h"
 #include "cli/StreamPrompter.h"
 #include "core/base/AtomicSave.h"
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"
 #include "core/base/TextCodec.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/library/LibraryArchive.h"
 #include "core/library/LibraryFileSet.h"
+#include "core/tables/grid/CellChecks.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/ProgramStartup.h"
 #include "core/library/TManage_DataLib.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace taroba::cli {
 
@@ -71,6 +75,33 @@ int LibraryCommand::openLibrary(TManage_DataLib &manager, const QString &folder)
         return failure(info.exists() ? say("%1 is no folder").arg(shown(folder))
                                      : say("no folder %1").arg(shown(folder)));
     return manager.OpenFolderLibrary(info.absoluteFilePath()) ? ExitOk : ExitFailed;
+}
+
+int LibraryCommand::openNamed(TManage_DataLib &manager, const QString &given, const QStringList &deviceArguments,
+                              QTemporaryDir &working)
+{
+    constexpr int CannotFetchText = 1106; // "Cannot fetch library %s from the exchange"
+    const QFileInfo info(given);
+    QString folder = given;
+    if (const int slot = slotArgument(given); slot >= 0) {
+        // A slot is fetched into a program folder of its own; the slot folder of this program folder
+        // stays as it was.
+        if (!working.isValid())
+            return failure(say("cannot make a working folder: %1").arg(working.errorString()));
+        folder = fetchSlotInto(*this, working.path(), slot, deviceArguments, err(), errIsTerminal());
+        if (folder.isEmpty())
+            return failure(formatPackText(pack().text(CannotFetchText), given));
+    } else if (info.isFile()) {
+        // An archive is unpacked into a working folder of its own; its files keep the names they
+        // have in the archive.
+        if (!working.isValid())
+            return failure(say("cannot make a working folder: %1").arg(working.errorString()));
+        LibraryArchive archive(pack(), prompter());
+        if (!archive.extract(info.absoluteFilePath(), working.path(), LibraryArchive::librarySetNames()))
+            return ExitFailed;
+        folder = working.path();
+    }
+    return openLibrary(manager, folder);
 }
 
 int LibraryCommand::carryFilesWithoutTable(const QString &from, const QString &to, bool slotNames)

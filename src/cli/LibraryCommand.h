@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QTemporaryDir;
+
 namespace taroba {
 class LibrarySet;
 class ProgramStartup;
@@ -37,6 +39,11 @@ protected:
 
     // Opens folder as a folder library with manager: exit code, messages shown.
     int openLibrary(TManage_DataLib &manager, const QString &folder);
+    // Opens what the user named: a library folder, a library archive (.tzip, unpacked into working)
+    // or a slot @A..@D of the exchange (fetched into working with the device options): exit code,
+    // messages shown.
+    int openNamed(TManage_DataLib &manager, const QString &given, const QStringList &deviceArguments,
+                  QTemporaryDir &working);
 
     // Copies the files of the library in `from` that no table of the set reads into `to`, under the
     // names a folder save (slotNames: a slot save) gives them, each replaced whole. A library saved

@@ -1,5 +1,6 @@
-// "taroba check": the open's messages, the findings like a compiler's, JSON, the exit codes; on
-// libraries made from the sample with a planted fault, as folders and as archives.
+// "taroba check" and "taroba dial": the open's messages, the findings like a compiler's, JSON, the
+// exit codes, saved dial tests; on libraries made from the sample with a planted fault, as folders
+// and as archives.
 
 #include "cli/CommandLine.h"
 #include "core/i18n/TLanguage_Pack.h"
@@ -20,7 +21,7 @@ using namespace taroba;
 
 namespace {
 const QString kProgram = QStringLiteral(TAROBA_PROGRAM_DIR "/");
-const QString kPortClass = QStringLiteral("TP.csv|~,总经理,ALU,1,|,总经理,ALU,9,");
+const QString kPortClass = QStringLiteral("TP.csv|~,总经理,ALU,1,|,总经理,ALU,33,");
 const QString kEmptyGroup = QStringLiteral("Srv.csv|20|5,,2,7,1,1");
 } // namespace
 
@@ -36,6 +37,12 @@ private slots:
     void jsonOutput();
     void badFormatIsAUsageError();
     void slotIsFetchedAsideAndChecked();
+    void checkIsOfWhatASaveWrites();
+    void savedDialTests_data();
+    void savedDialTests();
+    void dialCommand_data();
+    void dialCommand();
+    void dialJson();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -97,7 +104,7 @@ void TestCheckCommand::textOutput_data()
     QTest::newRow("sound archive") << QStringList() << true << QStringList() << 0 << QStringList{opened + "lib\\.tzip"};
     QTest::newRow("error")
         << QStringList{kPortClass} << false << QStringList() << 1
-        << QStringList{opened, "TP\\.csv:11: error: Port 10 uses service class 9, .* \\[port-class\\]",
+        << QStringList{opened, "TP\\.csv:11: error: Port 10 uses service class 33; .* \\[port-class\\]",
                        "1 errors, 0 warnings"};
     QTest::newRow("error in an archive")
         << QStringList{kPortClass} << true << QStringList() << 1
@@ -109,7 +116,7 @@ void TestCheckCommand::textOutput_data()
                        "0 errors, 1 warnings"};
     QTest::newRow("in Simplified Chinese")
         << QStringList{kPortClass, kEmptyGroup} << false << QStringList{"--lang", "0"} << 1
-        << QStringList{"已打开 \\S+", "TP\\.csv:11: 错误: 端口10的服务等级 9 .* \\[port-class\\]",
+        << QStringList{"已打开 \\S+", "TP\\.csv:11: 错误: 端口10的服务等级 33 .* \\[port-class\\]",
                        "Srv\\.csv:20: 警告: .* \\[empty-route-group\\]", "1 个错误，1 个警告"};
     QTest::newRow("value without a line: the file alone")
         << QStringList{"sys.cfg|3|MUSIC_SOURCE_PORT=500"} << false << QStringList() << 1
@@ -149,7 +156,7 @@ void TestCheckCommand::jsonOutput_data()
     QTest::newRow("error") << QStringList{kPortClass} << QStringList() << 1 << true << "error TP.csv 11 port-class";
     QTest::newRow("warning") << QStringList{kEmptyGroup} << QStringList() << 0 << true
                              << "warning Srv.csv 20 empty-route-group";
-    QTest::newRow("does not open") << QStringList() << QStringList{"sys.cfg"} << 1 << false << QString();
+    QTest::newRow("does not open") << QStringList() << QStringList{"sys.cfg"} << 2 << false << QString();
 }
 
 void TestCheckCommand::jsonOutput()
@@ -239,9 +246,122 @@ void TestCheckCommand::slotIsFetchedAsideAndChecked()
     QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("@A"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
                         QStringLiteral("--port"), QString::number(closed), QStringLiteral("--timeout"), QStringLiteral("5")},
                        &out, &err),
-             1);
+             2);
     QVERIFY2(err.contains(QStringLiteral("Cannot fetch library @A")), qPrintable(err));
     qunsetenv("TAROBA_PASSWORD");
+}
+
+void TestCheckCommand::checkIsOfWhatASaveWrites()
+{
+    // Without PHONE_LEN a save writes the default, 3 digits: the check judges that, as the window's
+    // does, and finds the same after a resave.
+    const QString folder = library({"sys.cfg|2|; no extension length"}, false);
+    QString before;
+    QString err;
+    QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), folder}, &before, &err), 1);
+    QVERIFY2(before.contains(QStringLiteral("number-length")), qPrintable(before));
+    QString out;
+    QCOMPARE(runTaroba({QStringLiteral("resave"), folder}, &out, &err), 0);
+    QString after;
+    QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), folder}, &after, &err), 1);
+    QCOMPARE(QJsonDocument::fromJson(after.toUtf8()).object().value(QStringLiteral("findings")),
+             QJsonDocument::fromJson(before.toUtf8()).object().value(QStringLiteral("findings")));
+}
+
+void TestCheckCommand::savedDialTests_data()
+{
+    QTest::addColumn<QByteArray>("tests");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed"); // a pattern of a line of standard output or error
+
+    QTest::newRow("passing") << QByteArray("from,number,at,expect\n1,8010,,port:10\n10,92345678,1 10:00,route:2\n") << 0
+                             << QString();
+    QTest::newRow("one failing")
+        << QByteArray("from,number,at,expect\n1,8010,,port:10\n1,913812345678,1 20:00,route:3\n") << 1
+        << "tests\\.csv:3: error: Port 1 dialling 913812345678 at 1 20:00 should give route:3 but gives barred\\. "
+           "\\[dial-test\\]";
+    QTest::newRow("a line that is no test") << QByteArray("from,number,at,expect\n1,8010,,port:10\n1,8010\n") << 2
+                                            << "taroba: .*tests\\.csv:3: a test line holds from,number,at,expect";
+    QTest::newRow("a day that is none") << QByteArray("from,number,at,expect\n1,8010,8 10:00,port:10\n") << 2
+                                        << "taroba: .*tests\\.csv:2: The day must be 1 \\(Monday\\) to 7 \\(Sunday\\)\\.";
+}
+
+void TestCheckCommand::savedDialTests()
+{
+    QFETCH(QByteArray, tests);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    testfiles::writeFile(path(QStringLiteral("tests.csv")), tests);
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba({QStringLiteral("check"), library({}, false), QStringLiteral("--tests"), path(QStringLiteral("tests.csv"))},
+                       &out, &err),
+             exitCode);
+    if (printed.isEmpty())
+        return;
+    const QRegularExpression pattern(QStringLiteral("(^|\n)") + printed + QStringLiteral("\n"));
+    QVERIFY2(pattern.match(out + err).hasMatch(), qPrintable(out + err));
+}
+
+void TestCheckCommand::dialCommand_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed"); // a pattern of a line of standard output or error
+
+    QTest::newRow("extension") << QStringList{"1", "8010", "--at", "1 10:00"} << 0 << "Reaches port 10 \\(number 8010\\)\\.";
+    QTest::newRow("route") << QStringList{"10", "92345678", "--at", "1 10:00"} << 0 << "route";
+    QTest::newRow("function") << QStringList{"1", "*71"} << 0 << "Reaches the function “无条件转移” \\(access code \\*71\\)\\.";
+    QTest::newRow("barred at night") << QStringList{"1", "913812345678", "--at", "1 20:00"} << 1
+                                     << "Class in force: 5, switched by time slot 1 \\(Skip\\.csv line 4\\)\\.";
+    QTest::newRow("unknown") << QStringList{"1", "7777", "--at", "1 10:00"} << 1 << "unknown";
+    QTest::newRow("in Traditional Chinese") << QStringList{"1", "8010", "--lang", "2"} << 0 << "接通埠10（號碼 8010）。";
+    QTest::newRow("port 0") << QStringList{"0", "8010"} << 2 << "taroba: FROM: from must be a port number 1 to 1024";
+    QTest::newRow("port without a type") << QStringList{"500", "8010"} << 2
+                                         << "taroba: FROM: Port 500 does not exist or has no type\\.";
+    QTest::newRow("trunk as the caller") << QStringList{"105", "8010"} << 2
+                                         << "taroba: FROM: Port 105 takes no service class, so it cannot be a caller\\.";
+    QTest::newRow("number with a letter") << QStringList{"1", "80a0"} << 2
+                                          << "taroba: NUMBER: The number may hold only the digits 0 to 9, \\* and #\\.";
+    QTest::newRow("full-width number") << QStringList{"1", "８０１０"} << 2 << "taroba: NUMBER: .*";
+    QTest::newRow("day 8") << QStringList{"1", "8010", "--at", "8 10:00"} << 2
+                           << "taroba: --at: The day must be 1 \\(Monday\\) to 7 \\(Sunday\\)\\.";
+    QTest::newRow("time 25:00") << QStringList{"1", "8010", "--at", "1 25:00"} << 2
+                                << "taroba: --at: The time must be HH:MM, from 00:00 to 23:59\\.";
+}
+
+void TestCheckCommand::dialCommand()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba(QStringList{QStringLiteral("dial"), library({}, false)} + args, &out, &err), exitCode);
+    const QRegularExpression pattern(QStringLiteral("(^|\n)") + printed + QStringLiteral("\n"));
+    QVERIFY2(pattern.match(out + err).hasMatch(), qPrintable(out + err));
+}
+
+void TestCheckCommand::dialJson()
+{
+    QString out;
+    QString err;
+    QCOMPARE(runTaroba({QStringLiteral("dial"), library({}, false), QStringLiteral("1"), QStringLiteral("900441234567"),
+                        QStringLiteral("--at"), QStringLiteral("2 09:00"), QStringLiteral("--format"), QStringLiteral("json")},
+                       &out, &err),
+             1);
+    const QJsonObject call = QJsonDocument::fromJson(out.toUtf8()).object();
+    QCOMPARE(call.value(QStringLiteral("outcome")).toString(), QStringLiteral("barred"));
+    QCOMPARE(call.value(QStringLiteral("class")).toInt(), 2);
+    QCOMPARE(call.value(QStringLiteral("classInForce")).toInt(), 2);
+    QCOMPARE(call.value(QStringLiteral("slot")).toInt(), 0);
+    QCOMPARE(call.value(QStringLiteral("routeGroup")).toInt(), 5);
+    QCOMPARE(call.value(QStringLiteral("barredBecause")).toString(), QStringLiteral("barred-item"));
+    const QJsonObject item = call.value(QStringLiteral("routeItem")).toObject();
+    QCOMPARE(item.value(QStringLiteral("file")).toString(), QStringLiteral("Rtn.csv"));
+    QCOMPARE(item.value(QStringLiteral("line")).toInt(), 25);
+    QCOMPARE(item.value(QStringLiteral("pattern")).toString(), QStringLiteral("900"));
+    QCOMPARE(call.value(QStringLiteral("matchingPatterns")).toArray().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)

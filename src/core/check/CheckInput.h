@@ -10,6 +10,7 @@
 namespace taroba {
 
 class LibraryImage;
+class NumberPlan;
 class TLanguage_Pack;
 
 // The values of a library that the check looks at, read from the files as the exchange gets them,
@@ -22,18 +23,20 @@ struct CheckInput
         int port = 0;
         int typeIndex = -1;
         QString number, serviceClass, hotLine, forward, vpnShort;
+        QString mode, busy, noAnswer; // file codes of the call mode (or trunk direction), busy and no-answer
     };
     struct Route
     {
         int line = 0;
         int row = 0; // item row of the route grid as a load fills it
-        QString group, pattern;
+        QString group, groupName, pattern, target, remark;
     };
     struct ServiceItem
     {
         int line = 0;
         int serviceClass = 0, item = 0;
         QString group;
+        bool allowed = false; // the item flag: the group may be dialled, else it is barred
     };
     struct Password
     {
@@ -70,9 +73,12 @@ struct CheckInput
     QList<Port> ports; // file order, every line (a port given twice is in twice)
     QList<Route> routes;
     QList<ServiceItem> serviceItems;
-    QSet<int> serviceClasses; // the classes Srv.csv defines (those with an item)
+    QSet<int> serviceClasses; // the classes that have an item in Srv.csv
     QList<Password> passwords;
     QList<SwitchRow> switchRows;
+    // The time-switch slots 1 to 6: time and weekday ranges as written, with their lines.
+    QString switchTimes[6], switchDays[6];
+    int switchTimeLine = 0, switchDayLine = 0;
     QList<PrefixCode> prefixCodes;
     QList<Function> functions;
     QList<Setting> hostSettings; // sys.cfg as a profile reads it: first section of a name only
@@ -87,17 +93,24 @@ struct CheckInput
 class CheckReport
 {
 public:
-    CheckReport(const CheckInput &input, const TLanguage_Pack &pack) : m_input(input), m_pack(pack) {}
+    CheckReport(const CheckInput &input, const NumberPlan &plan, const TLanguage_Pack &pack)
+        : m_input(input), m_plan(plan), m_pack(pack)
+    {
+    }
 
     void add(CheckFinding::Severity severity, int fileIndex, int line, const QString &key, const char *rule,
              const QString &message, const CheckFinding::Place &place);
     // Text n of the pack with %1 .. %n filled in.
     QString text(int n, const QStringList &args = {}) const;
     const CheckInput &input() const { return m_input; }
+    const NumberPlan &plan() const { return m_plan; }
+    // A list of names for a message: the first few, then how many more.
+    QString listed(const QStringList &names) const;
     CheckFindings take() { return std::move(m_findings); }
 
 private:
     const CheckInput &m_input;
+    const NumberPlan &m_plan;
     const TLanguage_Pack &m_pack;
     CheckFindings m_findings;
 };
@@ -107,6 +120,13 @@ void references(CheckReport &report);
 void numbers(CheckReport &report);
 void targets(CheckReport &report);
 void duplicates(CheckReport &report);
+
+// The line a port or password entry holds in the end (a later line replaces an earlier one), in
+// port or entry order; ports only when their type keeps fields.
+QList<const CheckInput::Port *> latestPorts(const CheckInput &input);
+QList<const CheckInput::Password *> latestPasswords(const CheckInput &input);
+// "[SECTION] KEY" of a sys.cfg or script line.
+QString settingKey(const CheckInput::Setting &setting);
 } // namespace CheckRules
 
 } // namespace taroba

@@ -1,6 +1,5 @@
 #include "core/check/CheckLocator.h"
 
-#include "core/check/NumberMatch.h"
 #include "core/library/LibrarySet.h"
 #include "core/tables/dialplan/AuthPasswordTable.h"
 #include "core/tables/dialplan/FunctionTable.h"

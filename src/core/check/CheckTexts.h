@@ -43,6 +43,32 @@ enum : int {
     DuplicatePassword = 1085,
     DuplicatePort = 1086,
     DuplicateEntry = 1087,
+
+    ClassWithoutItems = 1200,         // port %1, class %2
+    PasswordClassWithoutItems = 1201, // entry %1, class %2
+    PasswordWithoutClass = 1202,      // entry %1
+    SlotIncomplete = 1203,            // slot %1, class %2, class %3, time %4, days %5
+    SwitchTwice = 1204,               // class %1, line %2
+    UngrantedGroup = 1205,            // group %1, name %2
+    NeedsHotLine = 1206,              // port %1
+    NeedsForwardBusy = 1207,          // port %1
+    NeedsForwardNoAnswer = 1208,      // port %1
+    NumberCharacters = 1209,          // described %1
+    MusicNotSource = 1210,            // port %1
+    FunctionBegins = 1211,            // code %1, name %2, code %3, name %4
+    FunctionSame = 1212,              // code %1, name %2, name %3
+    RouteTakesFunction = 1213,        // pattern %1, code %2, name %3
+    VpnOverlap = 1214,                // described %1, described %2
+    RadioClass = 1215,                // class %1
+    TargetIncomplete = 1216,          // described %1, described %2
+    TargetSurplus = 1217,             // described %1, described %2, digits %3
+    IncomingDestination = 1218,       // %1 of port %2
+    IncomingForward = 1219,           // %1 of port %2
+    More = 1221,                      // %1 more
+    SwitchRowClass = 1222,            // class %1
+    VpnPrefix = 1223,                 // prefix %1, group %2
+    AccessCode = 1224,                // code %1, name %2
+    RoutePattern = 1225,              // pattern %1, line %2
 };
 
 } // namespace taroba::CheckTexts

@@ -4,10 +4,16 @@
 #include "core/check/CheckInput.h"
 #include "core/check/CheckTexts.h"
 #include "core/check/LibraryImage.h"
+#include "core/numbering/DialCall.h"
+#include "core/numbering/NumberPlan.h"
+#include "core/numbering/NumberTexts.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/i18n/TextFill.h"
 #include "core/tables/grid/CellChecks.h"
 #include "core/tables/grid/CsvDialect.h"
 #include "core/tables/ports/PortCatalogue.h"
+
+#include <QMap>
 
 #include <algorithm>
 
@@ -70,6 +76,9 @@ void readPorts(const QByteArray &bytes, CheckInput &in)
         port.hotLine = cellOf(fields, line, columns, 14);
         port.forward = cellOf(fields, line, columns, 15);
         port.vpnShort = cellOf(fields, line, columns, 36);
+        port.mode = cellOf(fields, line, columns, 13);
+        port.busy = cellOf(fields, line, columns, 23);
+        port.noAnswer = cellOf(fields, line, columns, 30);
         in.ports.append(port);
     }
 }
@@ -92,7 +101,10 @@ void readRoutes(const QByteArray &bytes, CheckInput &in)
         route.line = int(line + 1);
         route.row = int(line - header);
         route.group = cellOf(fields, line, columns, 2);
+        route.groupName = cellOf(fields, line, columns, 3);
         route.pattern = cellOf(fields, line, columns, 4);
+        route.target = cellOf(fields, line, columns, 5);
+        route.remark = cellOf(fields, line, columns, 6);
         in.routes.append(route);
     }
 }
@@ -110,6 +122,7 @@ void readServiceClasses(const QByteArray &bytes, CheckInput &in)
         item.serviceClass = number(cellOf(fields, line, columns, 1));
         item.item = number(cellOf(fields, line, columns, 5));
         item.group = cellOf(fields, line, columns, 3);
+        item.allowed = cellOf(fields, line, columns, 4) == QLatin1String("1");
         if (item.serviceClass < 1 || item.serviceClass > 32 || item.item < 1 || item.item > 64)
             continue; // the open skips it and says so
         in.serviceClasses.insert(item.serviceClass);
@@ -137,6 +150,14 @@ void readTimeSwitch(const QByteArray &bytes, CheckInput &in)
     const CsvDialect::Fields fields = CsvDialect::parse(bytes, TextCodec::ansi());
     // Line k fills grid row k - 1; lines 2 and 3 hold the time and weekday ranges, the class rows
     // follow, each class written as its number plus 2.
+    for (int slot = 0; slot < 6; ++slot) {
+        if (fields.lineCount() > 1)
+            in.switchTimes[slot] = fields.text(1, slot + 1).trimmed();
+        if (fields.lineCount() > 2)
+            in.switchDays[slot] = fields.text(2, slot + 1).trimmed();
+    }
+    in.switchTimeLine = fields.lineCount() > 1 ? 2 : 0;
+    in.switchDayLine = fields.lineCount() > 2 ? 3 : 0;
     for (qsizetype line = 3; line < fields.lineCount() && line <= 34; ++line) {
         qint64 written = 0;
         if (!CellChecks::readDecimal(fields.field(line, 0).trimmed(), &written))
@@ -254,6 +275,31 @@ const CheckInput::Setting *CheckInput::setting(const QString &section, const QSt
     return nullptr;
 }
 
+QList<const CheckInput::Port *> CheckRules::latestPorts(const CheckInput &input)
+{
+    QMap<int, const CheckInput::Port *> latest;
+    for (const CheckInput::Port &port : input.ports)
+        latest.insert(port.port, &port);
+    QList<const CheckInput::Port *> out;
+    for (const CheckInput::Port *port : std::as_const(latest))
+        if (port->typeIndex > 0)
+            out.append(port);
+    return out;
+}
+
+QList<const CheckInput::Password *> CheckRules::latestPasswords(const CheckInput &input)
+{
+    QMap<int, const CheckInput::Password *> latest;
+    for (const CheckInput::Password &entry : input.passwords)
+        latest.insert(entry.entry, &entry);
+    return latest.values();
+}
+
+QString CheckRules::settingKey(const CheckInput::Setting &setting)
+{
+    return QStringLiteral("[%1] %2").arg(setting.section, setting.key);
+}
+
 void CheckReport::add(CheckFinding::Severity severity, int fileIndex, int line, const QString &key, const char *rule,
                       const QString &message, const CheckFinding::Place &place)
 {
@@ -271,27 +317,66 @@ void CheckReport::add(CheckFinding::Severity severity, int fileIndex, int line, 
 
 QString CheckReport::text(int n, const QStringList &args) const
 {
-    QString out = m_pack.text(n);
-    // One pass over the placeholders, so a value holding "%2" is never filled in again.
-    QString filled;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (out.at(i) == QLatin1Char('%') && i + 1 < out.size() && out.at(i + 1).isDigit()) {
-            const int k = out.at(i + 1).digitValue();
-            if (k >= 1 && k <= args.size()) {
-                filled += args.at(k - 1);
-                ++i;
-                continue;
-            }
-        }
-        filled += out.at(i);
-    }
-    return filled;
+    return fillText(m_pack.text(n), args);
 }
 
-CheckFindings LibraryCheck::run(const LibraryImage &image) const
+QString CheckReport::listed(const QStringList &names) const
+{
+    // A number shared by a thousand ports must not make a message of a thousand names.
+    constexpr int Shown = 5;
+    if (names.size() <= Shown + 1)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, Shown).join(QStringLiteral(", ")) + QLatin1Char(' ')
+           + text(CheckTexts::More, {QString::number(names.size() - Shown)});
+}
+
+namespace {
+
+void runDialTests(const LibraryCheck::DialTests &tests, const NumberPlan &plan, const TLanguage_Pack &pack,
+                  CheckFindings &findings)
+{
+    auto finding = [&](int line, const QString &key, const QString &message) {
+        CheckFinding f;
+        f.severity = CheckFinding::Severity::Error;
+        f.file = tests.name;
+        f.line = line;
+        f.key = key;
+        f.rule = QStringLiteral("dial-test");
+        f.message = message;
+        findings.append(f);
+    };
+    QList<DialTest> list;
+    int badLine = 0;
+    DialTest::Problem problem = DialTest::Problem::None;
+    if (!DialTest::parse(tests.bytes, &list, &badLine, &problem)) {
+        finding(badLine, QStringLiteral("line %1").arg(badLine),
+                fillText(pack.text(NumberTexts::TestsUnreadable),
+                         {tests.name, QString::number(badLine), DialTest::problemText(problem, pack)}));
+        return;
+    }
+    for (const DialTest &test : std::as_const(list)) {
+        const DialCall call = DialCall::call(plan, test.from, test.number, test.when);
+        if (test.passes(plan, call))
+            continue;
+        const QString when = test.when.set ? QLatin1Char(' ') + fillText(pack.text(NumberTexts::AtWhen), {test.when.text()}) : QString();
+        QString got = call.expectation(plan);
+        if (call.problem == DialCall::Problem::NoSuchPort)
+            got = fillText(pack.text(NumberTexts::NoSuchPort), {QString::number(test.from)});
+        else if (call.problem == DialCall::Problem::NoClass)
+            got = fillText(pack.text(NumberTexts::NoClass), {QString::number(test.from)});
+        finding(test.line, QStringLiteral("test %1").arg(test.line),
+                fillText(pack.text(NumberTexts::TestFailed), {QString::number(test.from), test.number, when,
+                                                              test.expect, got}));
+    }
+}
+
+} // namespace
+
+CheckFindings LibraryCheck::run(const LibraryImage &image, const DialTests *tests) const
 {
     const CheckInput input = CheckInput::read(image);
-    CheckReport report(input, m_pack);
+    const NumberPlan plan = NumberPlan::fromInput(input);
+    CheckReport report(input, plan, m_pack);
     CheckRules::references(report);
     CheckRules::numbers(report);
     CheckRules::targets(report);
@@ -302,6 +387,8 @@ CheckFindings LibraryCheck::run(const LibraryImage &image) const
             return a.place.fileIndex < b.place.fileIndex;
         return a.line < b.line;
     });
+    if (tests)
+        runDialTests(*tests, plan, m_pack, findings);
     return findings;
 }
 
