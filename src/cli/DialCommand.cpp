@@ -2,6 +2,7 @@
 
 #include "cli/DeviceOptions.h"
 #include "cli/SlotFetch.h"
+#include "cli/StreamPrompter.h"
 #include "core/check/CheckInput.h"
 #include "core/check/LibraryImage.h"
 #include "core/i18n/TLanguage_Pack.h"

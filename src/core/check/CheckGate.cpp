@@ -5,16 +5,27 @@
 #include "core/check/LibraryCheck.h"
 #include "core/check/LibraryImage.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/numbering/DialTestFile.h"
 
 namespace taroba {
 
-bool CheckGate::confirm(Purpose purpose)
+bool CheckGate::check(CheckFindings &findings, QString *error) const
 {
     LibraryImage image;
+    if (!LibraryImage::fromTables(m_tables, image, error))
+        return false;
+    LibraryCheck::DialTests tests{QLatin1String(DialTest::FileName), {}};
+    const bool withTests = testsFolder && DialTestFile::read(testsFolder(), &tests.bytes);
+    findings = LibraryCheck(m_pack).run(image, withTests ? &tests : nullptr);
+    return true;
+}
+
+bool CheckGate::confirm(Purpose purpose)
+{
+    CheckFindings findings;
     // A table that cannot be written as it stands is the save's to report, with its own text.
-    if (!LibraryImage::fromTables(m_tables, image))
+    if (!check(findings))
         return true;
-    const CheckFindings findings = LibraryCheck(m_pack).run(image);
     if (showFindings)
         showFindings(findings);
     const int errors = countOf(findings, CheckFinding::Severity::Error);

@@ -28,6 +28,12 @@ public:
 
     // Shows the findings of a check (the window's dock); may be empty.
     std::function<void(const CheckFindings &)> showFindings;
+    // The folder of the open library, where its saved dial tests lie; may be empty.
+    std::function<QString()> testsFolder;
+
+    // The check of what the tables would write now, with the saved dial tests of testsFolder; false
+    // with *error when a table cannot be written as it stands.
+    bool check(CheckFindings &findings, QString *error = nullptr) const;
 
 private:
     const LibraryTableList &m_tables;

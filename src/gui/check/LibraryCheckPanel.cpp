@@ -4,17 +4,23 @@
 #include "core/check/CheckLocator.h"
 #include "core/check/CheckTexts.h"
 #include "core/check/LibraryCheck.h"
+#include "core/check/CheckInput.h"
 #include "core/check/LibraryImage.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
+#include "core/numbering/DialTestFile.h"
+#include "core/numbering/NumberPlan.h"
+#include "core/numbering/NumberTexts.h"
 #include "core/tables/grid/StringGrid.h"
 #include "gui/TMain_Form.h"
 #include "gui/check/CheckDock.h"
+#include "gui/check/DialDialog.h"
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
 #include <QIcon>
+#include <QMenu>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -59,6 +65,7 @@ LibraryCheckPanel::LibraryCheckPanel(TMain_Form &form, LibrarySet &library, TMan
     , m_gate(library.tables(), pack, prompter)
 {
     m_gate.showFindings = [this](const CheckFindings &findings) { showFindings(findings); };
+    m_gate.testsFolder = [this] { return DialTestFile::folderOf(m_manager); };
 }
 
 void LibraryCheckPanel::install()
@@ -89,6 +96,19 @@ void LibraryCheckPanel::install()
         }
     }
     connect(m_action, &QAction::triggered, this, &LibraryCheckPanel::runCheck);
+
+    // Among the library commands, before the separator that sets Exit apart.
+    m_dialAction = new QAction(m_pack.text(NumberTexts::DialCommand), &m_form);
+    m_dialAction->setObjectName(QStringLiteral("Dial_Action"));
+    if (QMenu *file = m_form.findChild<QMenu *>(QStringLiteral("FileLib_MenuItem"))) {
+        const QList<QAction *> actions = file->actions();
+        QAction *before = nullptr;
+        for (int i = 0; i < actions.size(); ++i)
+            if (actions.at(i)->objectName() == QLatin1String("Quit_Action"))
+                before = i > 0 && actions.at(i - 1)->isSeparator() ? actions.at(i - 1) : actions.at(i);
+        file->insertAction(before, m_dialAction);
+    }
+    connect(m_dialAction, &QAction::triggered, this, &LibraryCheckPanel::showDialDialog);
     // A language switch reopens the library in the new language: the command's words follow, and
     // findings of the old language are cleared rather than left standing.
     connect(&m_manager, &TManage_DataLib::libraryOpened, this, [this] {
@@ -100,6 +120,7 @@ void LibraryCheckPanel::install()
 
 void LibraryCheckPanel::retitle()
 {
+    m_dialAction->setText(m_pack.text(NumberTexts::DialCommand));
     m_action->setText(m_pack.text(CheckTexts::CheckCommand));
     m_action->setToolTip(m_pack.text(CheckTexts::CheckCommand) + QStringLiteral(" (F7)"));
     if (QWidget *button = m_form.findChild<QWidget *>(QStringLiteral("Check_ToolButton")))
@@ -113,13 +134,34 @@ void LibraryCheckPanel::runCheck()
         m_prompter.warn(m_pack.text(583));
         return;
     }
+    CheckFindings findings;
+    QString error;
+    if (!m_gate.check(findings, &error)) {
+        m_prompter.error(error);
+        return;
+    }
+    showFindings(findings);
+}
+
+void LibraryCheckPanel::showDialDialog()
+{
+    if (!m_manager.isOpen()) {
+        m_prompter.warn(m_pack.text(583));
+        return;
+    }
+    // The library as a save would write it: what the exchange would get.
     LibraryImage image;
     QString error;
     if (!LibraryImage::fromTables(m_library.tables(), image, &error)) {
         m_prompter.error(error);
         return;
     }
-    showFindings(LibraryCheck(m_pack).run(image));
+    DialDialog dialog(NumberPlan::fromInput(CheckInput::read(image)), DialTestFile::folderOf(m_manager), m_pack,
+                      m_prompter, &m_form);
+    if (runDialDialog)
+        runDialDialog(dialog);
+    else
+        dialog.exec();
 }
 
 void LibraryCheckPanel::showFindings(const CheckFindings &findings)

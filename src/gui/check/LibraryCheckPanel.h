@@ -5,11 +5,14 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QAction;
 
 namespace taroba {
 
 class CheckDock;
+class DialDialog;
 class LibrarySet;
 class Prompter;
 class TLanguage_Pack;
@@ -19,6 +22,7 @@ class TManage_DataLib;
 // The library check in the main window: the Check command (tool bar and F7) runs the check on the
 // files the open tables would write and lists the findings in a dock; activating a finding shows
 // its page and selects its cell. The gate asks before a save or an upload of a library with errors.
+// Library > Dial... opens the dial simulator; the check runs the library's saved dial tests too.
 class LibraryCheckPanel : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,7 @@ public:
     void install();
 
     QAction *action() const { return m_action; }
+    QAction *dialAction() const { return m_dialAction; }
     CheckDock *dock() const { return m_dock; }
     CheckGate &gate() { return m_gate; }
 
@@ -37,6 +42,10 @@ public:
     void runCheck();
     // Shows the page that holds the finding's value and selects its cell.
     void showFinding(const CheckFinding &finding);
+    // Library > Dial...: the dial simulator on the open library, with its saved dial tests.
+    void showDialDialog();
+    // Runs the dial dialog; a test replaces the modal run.
+    std::function<void(DialDialog &)> runDialDialog;
 
 private:
     void showFindings(const CheckFindings &findings);
@@ -50,6 +59,7 @@ private:
     Prompter &m_prompter;
     CheckGate m_gate;
     QAction *m_action = nullptr;
+    QAction *m_dialAction = nullptr;
     CheckDock *m_dock = nullptr;
 };
 

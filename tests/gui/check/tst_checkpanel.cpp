@@ -1,6 +1,7 @@
 // The library check in the main window: F7 and the tool button open the dock of findings, a
 // double-click on a finding shows its page with its cell selected, and a save of a library with
-// errors asks first.
+// errors asks first. Library > Dial... answers what a call reaches and keeps the library's dial
+// tests, which the check runs too.
 
 #include "core/base/ProfileIni.h"
 #include "core/check/CheckGate.h"
@@ -10,6 +11,7 @@
 #include "core/library/TManage_DataLib.h"
 #include "gui/TMain_Form.h"
 #include "gui/check/CheckDock.h"
+#include "gui/check/DialDialog.h"
 #include "gui/check/LibraryCheckPanel.h"
 #include "gui/dialplan/AuthPasswordPage.h"
 #include "gui/dialplan/RoutePage.h"
@@ -23,6 +25,13 @@
 #include "support/RecordingPrompter.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimeEdit>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -94,6 +103,7 @@ private slots:
     void doubleClickSelectsTheCell();
     void saveAsksWhenTheCheckFindsErrors_data();
     void saveAsksWhenTheCheckFindsErrors();
+    void dialDialogAnswersAndKeepsTests();
 };
 
 void TestCheckPanel::commandOnToolBarAndF7()
@@ -132,7 +142,7 @@ void TestCheckPanel::doubleClickSelectsTheCell_data()
     QTest::newRow("password entry") << QStringList{"Pwd.csv|7|000012,销售公用,268133,200,7"} << "TeTabSheet13" << 12 << 4;
     // The second pattern of two equal ones: item row 26, pattern column.
     QTest::newRow("route pattern") << QStringList{"Rtn.csv|~995XXX|9114XX"} << "TeTabSheet3" << 26 << 3;
-    QTest::newRow("time switch") << QStringList{"Skip.csv|4|4,5,9,5,,,"} << "TeTabSheet_Skip" << 3 << 2;
+    QTest::newRow("time switch") << QStringList{"Skip.csv|4|4,5,40,5,,,"} << "TeTabSheet_Skip" << 3 << 2;
     QTest::newRow("host setting") << QStringList{"sys.cfg|3|MUSIC_SOURCE_PORT=500"} << "TeTabSheet9" << -1 << -1;
 }
 
@@ -177,7 +187,7 @@ void TestCheckPanel::saveAsksWhenTheCheckFindsErrors_data()
     QTest::addColumn<int>("answer"); // to the question; 0: none expected
     QTest::addColumn<bool>("saved");
 
-    const QStringList error{"Pwd.csv|7|000012,销售公用,268133,200,7"};
+    const QStringList error{"Pwd.csv|7|000012,销售公用,268133,200,40"};
     QTest::newRow("errors, cancelled") << error << int(Prompter::No) << false;
     QTest::newRow("errors, saved anyway") << error << int(Prompter::Yes) << true;
     QTest::newRow("warnings alone do not ask") << QStringList{"Srv.csv|20|5,,2,7,1,1"} << 0 << true;
@@ -209,6 +219,55 @@ void TestCheckPanel::saveAsksWhenTheCheckFindsErrors()
         QCOMPARE(w.prompter.messages.constLast().text,
                  w.pack.text(CheckTexts::AskBeforeUpload).replace(QLatin1String("%1"), QLatin1String("1")));
     }
+}
+
+void TestCheckPanel::dialDialogAnswersAndKeepsTests()
+{
+    CheckWindow w({});
+    QAction *dial = w.form->findChild<QAction *>(QStringLiteral("Dial_Action"));
+    QVERIFY(dial);
+    bool ran = false;
+    w.panel->runDialDialog = [&](DialDialog &dialog) {
+        ran = true;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Typed as a user would: the caller's port, the number, Monday 20:00, Enter.
+        dialog.portField()->setValue(1);
+        dialog.dayField()->setCurrentIndex(0);
+        dialog.timeField()->setTime(QTime(20, 0));
+        dialog.numberField()->setFocus();
+        QTest::keyClicks(dialog.numberField(), QStringLiteral("913812345678"));
+        QTest::keyClick(dialog.numberField(), Qt::Key_Return);
+        const QString answer = dialog.answer()->toPlainText();
+        QVERIFY2(answer.contains(QStringLiteral("switched by time slot 1")), qPrintable(answer));
+        QVERIFY2(answer.endsWith(QStringLiteral("= barred")), qPrintable(answer));
+        // Kept as a test beside the library; a test that expects the day's route fails at night.
+        dialog.findChild<QPushButton *>(QStringLiteral("DialAddTest_Button"))->click();
+        QCOMPARE(dialog.tests().size(), 1);
+        dialog.numberField()->clear();
+        QTest::keyClicks(dialog.numberField(), QStringLiteral("8a"));
+        QTest::keyClick(dialog.numberField(), Qt::Key_Return);
+        QCOMPARE(w.prompter.texts().constLast(), w.pack.text(1264));
+        dialog.close();
+    };
+    dial->trigger();
+    QVERIFY(ran);
+    const QString saved = w.libraryDir.filePath(QStringLiteral("dialtests.csv"));
+    QCOMPARE(testfiles::readAll(saved), QByteArray("from,number,at,expect\r\n1,913812345678,1 20:00,barred\r\n"));
+
+    // F7 runs the saved tests: a passing one is silent, a failing one is an error finding.
+    w.panel->runCheck();
+    QCOMPARE(w.list()->topLevelItemCount(), 0);
+    testfiles::writeFile(saved, "from,number,at,expect\r\n1,913812345678,1 20:00,route:3\r\n");
+    w.panel->runCheck();
+    QCOMPARE(w.list()->topLevelItemCount(), 1);
+    QCOMPARE(w.list()->topLevelItem(0)->text(3), QStringLiteral("dial-test"));
+    // The save's question counts the failing test; the save keeps the tests: they are no library file.
+    w.prompter.answers << int(Prompter::Yes);
+    QVERIFY(w.manager->SaveFolderLibrary(w.libraryDir.path() + QLatin1Char('/')));
+    QCOMPARE(testfiles::readAll(saved), QByteArray("from,number,at,expect
+1,913812345678,1 20:00,route:3
+"));
 }
 
 QTEST_MAIN(TestCheckPanel)
