@@ -132,17 +132,17 @@ void TestLibraryCommands::check_data()
         << QStringList{"OFC.csv", "hivr.cfg", "Pwd.csv", "RADR.csv", "Skip.csv"} << QStringList() << QByteArray() << 0
         << 1 << 0 << QString();
     QTest::newRow("sys.cfg missing")
-        << QStringList{"sys.cfg"} << QStringList() << QByteArray() << 1 << 1 << 581 << QString();
+        << QStringList{"sys.cfg"} << QStringList() << QByteArray() << 2 << 1 << 581 << QString();
     QTest::newRow("sys.cfg missing, --lang 0")
-        << QStringList{"sys.cfg"} << QStringList{"--lang", "0"} << QByteArray() << 1 << 0 << 581 << QString();
+        << QStringList{"sys.cfg"} << QStringList{"--lang", "0"} << QByteArray() << 2 << 0 << 581 << QString();
     QTest::newRow("sys.cfg missing, Traditional Chinese in the settings")
-        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\nLan=2\r\n") << 1 << 2 << 581 << QString();
+        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\nLan=2\r\n") << 2 << 2 << 581 << QString();
     QTest::newRow("sys.cfg missing, no language in the settings")
-        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\n") << 1 << 0 << 581 << QString();
+        << QStringList{"sys.cfg"} << QStringList() << QByteArray("[Sys]\r\n") << 2 << 0 << 581 << QString();
     QTest::newRow("port table that stops loading")
-        << QStringList() << QStringList() << QByteArray() << 1 << 1 << 0 << "TP.csv=ports/bad_header.csv";
+        << QStringList() << QStringList() << QByteArray() << 2 << 1 << 0 << "TP.csv=ports/bad_header.csv";
     QTest::newRow("port table missing")
-        << QStringList{"TP.csv"} << QStringList() << QByteArray() << 1 << 1 << 577 << QString();
+        << QStringList{"TP.csv"} << QStringList() << QByteArray() << 2 << 1 << 577 << QString();
 }
 
 void TestLibraryCommands::check()

@@ -73,7 +73,6 @@ struct CheckInput
     QList<Port> ports; // file order, every line (a port given twice is in twice)
     QList<Route> routes;
     QList<ServiceItem> serviceItems;
-    QSet<int> serviceClasses; // the classes that have an item in Srv.csv
     QList<Password> passwords;
     QList<SwitchRow> switchRows;
     // The time-switch slots 1 to 6: time and weekday ranges as written, with their lines.

@@ -125,7 +125,6 @@ void readServiceClasses(const QByteArray &bytes, CheckInput &in)
         item.allowed = cellOf(fields, line, columns, 4) == QLatin1String("1");
         if (item.serviceClass < 1 || item.serviceClass > 32 || item.item < 1 || item.item > 64)
             continue; // the open skips it and says so
-        in.serviceClasses.insert(item.serviceClass);
         in.serviceItems.append(item);
     }
 }

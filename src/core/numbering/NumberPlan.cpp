@@ -124,6 +124,8 @@ NumberPlan NumberPlan::fromInput(const CheckInput &in)
         const int group = wholeNumber(item.group);
         if (group > 0)
             plan.m_items.append({item.serviceClass, item.item, group, item.line, item.allowed});
+        if (item.serviceClass >= 1 && item.serviceClass <= 32)
+            plan.m_classHasItems[item.serviceClass] = true;
     }
 
     for (int s = 0; s < 6; ++s)
@@ -300,10 +302,7 @@ QList<int> NumberPlan::portsOverlapping(const QString &code, int except) const
 
 bool NumberPlan::hasItems(int serviceClass) const
 {
-    for (const Item &item : m_items)
-        if (item.serviceClass == serviceClass)
-            return true;
-    return false;
+    return serviceClass >= 1 && serviceClass <= 32 && m_classHasItems[serviceClass];
 }
 
 NumberPlan::Access NumberPlan::access(int serviceClass, int group, int *line) const

@@ -143,6 +143,7 @@ private:
     QList<int> m_catchAllRoutes;               // stems of X's only
     QHash<int, QString> m_groupNames;
     QList<Item> m_items;
+    bool m_classHasItems[33] = {}; // by class 1..32
     QList<Switch> m_switches;
     Slot m_slots[6];
 };

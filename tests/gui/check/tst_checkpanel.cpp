@@ -265,9 +265,7 @@ void TestCheckPanel::dialDialogAnswersAndKeepsTests()
     // The save's question counts the failing test; the save keeps the tests: they are no library file.
     w.prompter.answers << int(Prompter::Yes);
     QVERIFY(w.manager->SaveFolderLibrary(w.libraryDir.path() + QLatin1Char('/')));
-    QCOMPARE(testfiles::readAll(saved), QByteArray("from,number,at,expect
-1,913812345678,1 20:00,route:3
-"));
+    QCOMPARE(testfiles::readAll(saved), QByteArray("from,number,at,expect\r\n1,913812345678,1 20:00,route:3\r\n"));
 }
 
 QTEST_MAIN(TestCheckPanel)
