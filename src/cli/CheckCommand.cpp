@@ -18,6 +18,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <tuple>
+
 namespace taroba::cli {
 
 namespace {
@@ -104,8 +107,9 @@ int CheckCommand::work(const QStringList &arguments)
     }
 
     QTemporaryDir working;
+    QString folder;
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
-    if (openNamed(manager, given, m_deviceArguments, working) != ExitOk) {
+    if (openNamed(manager, given, m_deviceArguments, working, &folder) != ExitOk) {
         if (m_json)
             out() << QJsonDocument(QJsonObject{{QStringLiteral("library"), given},
                                                {QStringLiteral("opened"), false},
@@ -122,7 +126,15 @@ int CheckCommand::work(const QStringList &arguments)
         return ExitUsage;
     }
     const LibraryCheck check(pack());
-    const CheckFindings findings = check.run(image, tests.get());
+    // A line the open dropped for a later one of the same port or entry is lost at the next save:
+    // said of the files as they lie, before what a save would write.
+    CheckFindings findings = check.repeatedLines(LibraryImage::fromFolder(folder)) + check.run(image, tests.get());
+    std::stable_sort(findings.begin(), findings.end(), [](const CheckFinding &a, const CheckFinding &b) {
+        const auto key = [](const CheckFinding &f) {
+            return std::make_tuple(f.place.fileIndex < 0, f.place.fileIndex, f.line);
+        };
+        return key(a) < key(b);
+    });
     const int errors = countOf(findings, CheckFinding::Severity::Error);
     const int warnings = countOf(findings, CheckFinding::Severity::Warning);
     if (m_json) {

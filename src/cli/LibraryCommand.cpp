@@ -78,7 +78,7 @@ int LibraryCommand::openLibrary(TManage_DataLib &manager, const QString &folder)
 }
 
 int LibraryCommand::openNamed(TManage_DataLib &manager, const QString &given, const QStringList &deviceArguments,
-                              QTemporaryDir &working)
+                              QTemporaryDir &working, QString *opened)
 {
     constexpr int CannotFetchText = 1106; // "Cannot fetch library %s from the exchange"
     const QFileInfo info(given);
@@ -101,6 +101,8 @@ int LibraryCommand::openNamed(TManage_DataLib &manager, const QString &given, co
             return ExitFailed;
         folder = working.path();
     }
+    if (opened)
+        *opened = folder;
     return openLibrary(manager, folder);
 }
 

@@ -42,8 +42,9 @@ protected:
     // Opens what the user named: a library folder, a library archive (.tzip, unpacked into working)
     // or a slot @A..@D of the exchange (fetched into working with the device options): exit code,
     // messages shown.
+    // *folder: the folder opened.
     int openNamed(TManage_DataLib &manager, const QString &given, const QStringList &deviceArguments,
-                  QTemporaryDir &working);
+                  QTemporaryDir &working, QString *folder = nullptr);
 
     // Copies the files of the library in `from` that no table of the set reads into `to`, under the
     // names a folder save (slotNames: a slot save) gives them, each replaced whole. A library saved

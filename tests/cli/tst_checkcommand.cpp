@@ -118,6 +118,11 @@ void TestCheckCommand::textOutput_data()
         << QStringList{kPortClass, kEmptyGroup} << false << QStringList{"--lang", "0"} << 1
         << QStringList{"已打开 \\S+", "TP\\.csv:11: 错误: 端口10的服务等级 33 .* \\[port-class\\]",
                        "Srv\\.csv:20: 警告: .* \\[empty-route-group\\]", "1 个错误，1 个警告"};
+    // The open keeps the later line of a port given twice; the check says so of the file on disk.
+    QTest::newRow("port given twice on disk")
+        << QStringList{"TP.csv|+|5,8005,,ALU,3,0,,0,0,1,,,0,,1,1,0,0,0,0,0,0,0,0,1,,,0,0,1,,0,0,0"} << false << QStringList()
+        << 1 << QStringList{opened, "TP\\.csv:122: error: Port 5 already has line 6; .* \\[duplicate-port\\]",
+                            "1 errors, 0 warnings"};
     QTest::newRow("value without a line: the file alone")
         << QStringList{"sys.cfg|3|MUSIC_SOURCE_PORT=500"} << false << QStringList() << 1
         << QStringList{opened, "sys\\.cfg:3: error: .* \\[music-port\\]", "1 errors, 0 warnings"};

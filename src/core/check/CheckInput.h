@@ -119,6 +119,8 @@ void references(CheckReport &report);
 void numbers(CheckReport &report);
 void targets(CheckReport &report);
 void duplicates(CheckReport &report);
+// Lines of a file that a later line for the same port or password entry replaces.
+void repeatedLines(CheckReport &report);
 
 // The line a port or password entry holds in the end (a later line replaces an earlier one), in
 // port or entry order; ports only when their type keeps fields.

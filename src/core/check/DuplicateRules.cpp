@@ -16,7 +16,7 @@ namespace {
 enum FileIndex { TP = 0, Rtn = 2, Pwd = 7 };
 } // namespace
 
-void CheckRules::duplicates(CheckReport &report)
+void CheckRules::repeatedLines(CheckReport &report)
 {
     const CheckInput &in = report.input();
 
@@ -30,6 +30,23 @@ void CheckRules::duplicates(CheckReport &report)
         else
             portLines.insert(port.port, port.line);
     }
+
+    auto entryText = [](int entry) { return QStringLiteral("%1").arg(entry, 6, 10, QLatin1Char('0')); };
+    QHash<int, int> entryLines;
+    for (const CheckInput::Password &entry : in.passwords) {
+        if (const auto it = entryLines.constFind(entry.entry); it != entryLines.cend())
+            report.add(Severity::Error, Pwd, entry.line, QStringLiteral("entry %1").arg(entryText(entry.entry)),
+                       "duplicate-entry",
+                       report.text(CheckTexts::DuplicateEntry, {entryText(entry.entry), QString::number(*it)}),
+                       {Pwd, entry.entry, 0, {}});
+        else
+            entryLines.insert(entry.entry, entry.line);
+    }
+}
+
+void CheckRules::duplicates(CheckReport &report)
+{
+    const CheckInput &in = report.input();
 
     // Two patterns that differ only in trailing "X" route the same numbers.
     QHash<QString, int> patternLines;
@@ -62,16 +79,6 @@ void CheckRules::duplicates(CheckReport &report)
     }
 
     auto entryText = [](int entry) { return QStringLiteral("%1").arg(entry, 6, 10, QLatin1Char('0')); };
-    QHash<int, int> entryLines;
-    for (const CheckInput::Password &entry : in.passwords) {
-        if (const auto it = entryLines.constFind(entry.entry); it != entryLines.cend())
-            report.add(Severity::Error, Pwd, entry.line, QStringLiteral("entry %1").arg(entryText(entry.entry)),
-                       "duplicate-entry",
-                       report.text(CheckTexts::DuplicateEntry, {entryText(entry.entry), QString::number(*it)}),
-                       {Pwd, entry.entry, 0, {}});
-        else
-            entryLines.insert(entry.entry, entry.line);
-    }
     // A password identifies its entry: two entries with one password cannot be told apart.
     QHash<QString, int> passwordEntries;
     for (const CheckInput::Password *entry : latestPasswords(in)) {

@@ -380,6 +380,7 @@ CheckFindings LibraryCheck::run(const LibraryImage &image, const DialTests *test
     CheckRules::numbers(report);
     CheckRules::targets(report);
     CheckRules::duplicates(report);
+    CheckRules::repeatedLines(report);
     CheckFindings findings = report.take();
     std::stable_sort(findings.begin(), findings.end(), [](const CheckFinding &a, const CheckFinding &b) {
         if (a.place.fileIndex != b.place.fileIndex)
@@ -389,6 +390,15 @@ CheckFindings LibraryCheck::run(const LibraryImage &image, const DialTests *test
     if (tests)
         runDialTests(*tests, plan, m_pack, findings);
     return findings;
+}
+
+CheckFindings LibraryCheck::repeatedLines(const LibraryImage &onDisk) const
+{
+    const CheckInput input = CheckInput::read(onDisk);
+    const NumberPlan plan;
+    CheckReport report(input, plan, m_pack);
+    CheckRules::repeatedLines(report);
+    return report.take();
 }
 
 QString LibraryCheck::severityText(CheckFinding::Severity severity) const

@@ -47,6 +47,10 @@ public:
 
     // Findings in file-set order, then by line; dial-test findings last.
     CheckFindings run(const LibraryImage &image, const DialTests *tests = nullptr) const;
+    // Of files as they lie on disk: the lines of ports and password entries that a later line
+    // replaces, so that the open keeps only the later one (duplicate-port, duplicate-entry). A save
+    // writes each once, so run() meets them only in files no save wrote.
+    CheckFindings repeatedLines(const LibraryImage &onDisk) const;
 
     // "error" or "warning" in the language of the pack.
     QString severityText(CheckFinding::Severity severity) const;
