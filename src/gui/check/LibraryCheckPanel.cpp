@@ -11,6 +11,7 @@
 #include "core/tables/grid/StringGrid.h"
 #include "gui/TMain_Form.h"
 #include "gui/check/CheckDock.h"
+#include "gui/table/ShowCell.h"
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
@@ -33,17 +34,6 @@ QString sheetOfFile(int fileIndex)
         return QStringLiteral("TeTabSheet11");
     default:
         return {};
-    }
-}
-
-void showSheetHolding(TMain_Form &form, QWidget *widget)
-{
-    QTabWidget *pages = form.pageControl();
-    for (int i = 0; i < pages->count(); ++i) {
-        if (pages->widget(i) == widget || pages->widget(i)->isAncestorOf(widget)) {
-            pages->setCurrentIndex(i);
-            return;
-        }
     }
 }
 } // namespace
@@ -89,6 +79,8 @@ void LibraryCheckPanel::install()
         }
     }
     connect(m_action, &QAction::triggered, this, &LibraryCheckPanel::runCheck);
+    // The command's words follow every language, with or without a library.
+    connect(&m_form, &TMain_Form::languageApplied, this, &LibraryCheckPanel::retitle);
     // A language switch reopens the library in the new language: the command's words follow, and
     // findings of the old language are cleared rather than left standing.
     connect(&m_manager, &TManage_DataLib::libraryOpened, this, [this] {
@@ -110,7 +102,7 @@ void LibraryCheckPanel::retitle()
 void LibraryCheckPanel::runCheck()
 {
     if (!m_manager.isOpen()) {
-        m_prompter.warn(m_pack.text(583));
+        m_prompter.warn(m_pack.text(CheckTexts::OpenFirst));
         return;
     }
     LibraryImage image;
@@ -138,17 +130,18 @@ void LibraryCheckPanel::showFinding(const CheckFinding &finding)
             showSheetHolding(m_form, widget);
         return;
     }
-    for (TableGridView *view : m_form.findChildren<TableGridView *>()) {
-        if (view->grid() != cell.grid)
-            continue;
-        // A row hidden by the grid's filter is shown by showing every row.
-        if (!view->indexOfCell(cell.row, cell.column).isValid())
-            cell.grid->setFilterActive(false);
-        showSheetHolding(m_form, view);
-        view->setCurrentCell(cell.row, cell.column);
-        view->setFocus(Qt::OtherFocusReason);
+    showGridCell(m_form, cell.grid, cell.row, cell.column);
+}
+
+void LibraryCheckPanel::refreshShownFindings()
+{
+    // Findings stay true to the tables: an edit or an undo that mended one takes it off the list.
+    if (!m_dock->isVisible() || !m_manager.isOpen())
         return;
-    }
+    LibraryImage image;
+    if (!LibraryImage::fromTables(m_library.tables(), image))
+        return;
+    m_dock->setFindings(LibraryCheck(m_pack).run(image));
 }
 
 } // namespace taroba

@@ -37,6 +37,8 @@ public:
     void runCheck();
     // Shows the page that holds the finding's value and selects its cell.
     void showFinding(const CheckFinding &finding);
+    // The tables changed (an edit, an undo): the findings in view are checked again.
+    void refreshShownFindings();
 
 private:
     void showFindings(const CheckFindings &findings);

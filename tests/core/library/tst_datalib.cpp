@@ -92,6 +92,7 @@ private Q_SLOTS:
     void saveRefusedWithoutLibrary();
     void theLibraryKeepsItsOrigin_data();
     void theLibraryKeepsItsOrigin();
+    void vpnTitlesFollowTheLanguage();
     void saveThatCannotWriteTouchesNothing();
     void modifiedFollowsEditsOpensAndSaves();
     void snapshotPutsBackEveryTable();
@@ -325,6 +326,17 @@ void TestDataLib::theLibraryKeepsItsOrigin()
     QVERIFY(l.manager->SaveFolderLibrary(chosen));
     QCOMPARE(l.manager->saveTarget(), chosen);
     QCOMPARE(l.manager->windowTitle(), TManage_DataLib::BaseCaption + l.pack.text(582) + chosen);
+}
+
+void TestDataLib::vpnTitlesFollowTheLanguage()
+{
+    // The VPN prefixes are a list of the host settings, not a table of their own: a language
+    // change retitles them with the tables.
+    Library l;
+    l.pack.texts[760] = QStringLiteral("Group");
+    l.pack.texts[761] = QStringLiteral("VPN prefix");
+    l.set->tables().retitleAll();
+    QCOMPARE(l.set->vpnPrefixes().grid().titles(), QStringList({"Group", "VPN prefix"}));
 }
 
 void TestDataLib::saveThatCannotWriteTouchesNothing()
