@@ -6,6 +6,7 @@
 #include "core/check/LibraryImage.h"
 #include "core/settings/VoiceScript.h"
 #include "core/tables/common/LibraryTable.h"
+#include "core/tables/dialplan/VpnPrefixTable.h"
 #include "core/tables/ports/PortTable.h"
 #include "support/RecordingPrompter.h"
 #include "support/EditedSamples.h"

@@ -142,7 +142,7 @@ void TestPrefixCodes::valuesTheWriterCannotWriteBackAreReportedAndStopTheSave()
     QCOMPARE(table->grid().cell(4, 1), QStringLiteral("a,b"));
     QString error;
     QCOMPARE(savedBytes(*table, &error), QByteArray());
-    QCOMPARE(error, QStringLiteral("s21: s922 4|s431|,"));
+    QCOMPARE(error, QStringLiteral("s21: s922 4|s431|','"));
     // Once corrected, the table saves.
     QVERIFY(table->grid().setData(table->grid().index(4, 1), QStringLiteral("ab")));
     QVERIFY(savedBytes(*table).startsWith("s429\r\n2,ok,1,6,\r\n"));

@@ -140,7 +140,7 @@ void TestVpnPrefixes::readValuesThatCannotBeWrittenBackAreReported()
     QCOMPARE(table->settingProblem(), QStringLiteral("VPN: s922 2|s761|' '"));
     table->grid().setCell(2, 1, QStringLiteral("62"));
     table->grid().setCell(3, 1, QStringLiteral("63"));
-    QCOMPARE(table->settingProblem(), QStringLiteral("VPN: s922 4|s761|\""));
+    QCOMPARE(table->settingProblem(), QStringLiteral("VPN: s922 4|s761|'\"'"));
     table->grid().setCell(4, 1, QStringLiteral("64"));
     QCOMPARE(table->settingProblem(), QString());
 }

@@ -116,7 +116,7 @@ void TestWirelessRoutes::valuesTheWriterCannotWriteBackAreReportedAndStopTheSave
     QCOMPARE(table->grid().cell(2, 1), QStringLiteral("135,0"));
     QString error;
     QCOMPARE(savedBytes(*table, &error), QByteArray());
-    QCOMPARE(error, QStringLiteral("s855: s922 2|s858|,"));
+    QCOMPARE(error, QStringLiteral("s855: s922 2|s858|','"));
 }
 
 void TestWirelessRoutes::addStopsAt128Segments()
