@@ -391,6 +391,8 @@ void TMain_Form::ShowTablePages()
     m_pages->show();
     makeShownPage();
     focusShownPage();
+    // A page made just now shows its grid only once the event loop has run.
+    QTimer::singleShot(0, this, &TMain_Form::focusShownPage);
 }
 
 void TMain_Form::focusShownPage()

@@ -193,9 +193,13 @@ void check(LibraryWindow &w, const QString &checks)
         } else if (what == QLatin1String("sheet")) {
             QCOMPARE(w.form->pageControl()->currentWidget()->objectName(), s.value(1));
         } else if (what == QLatin1String("focus")) {
-            QWidget *focus = QApplication::focusWidget();
-            QVERIFY2(focus && (focus == w.portView() || w.portView()->isAncestorOf(focus)),
-                     focus ? qPrintable(focus->objectName()) : "no focus");
+            const auto inGrid = [&w] {
+                QWidget *focus = QApplication::focusWidget();
+                return focus && (focus == w.portView() || w.portView()->isAncestorOf(focus));
+            };
+            QTRY_VERIFY2(inGrid(), where);
+            // On a row: the current port's details show.
+            QVERIFY2(w.library->ports().grid().currentRow() >= 1, where);
         } else if (what == QLatin1String("status")) {
             QCOMPARE(w.form->statusLine()->text(), QStringList(s.mid(1)).join(QLatin1Char(' ')));
         } else {
