@@ -13,6 +13,7 @@
 #include "gui/textmap/InterfaceLanguage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
 
@@ -20,10 +21,17 @@ namespace taroba {
 
 namespace {
 
-QString u(const char *utf8)
+// A menu caption as a dialog title: without the dots that say a dialog follows.
+QString dialogTitle(QString caption)
 {
-    return QString::fromUtf8(utf8);
+    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
+        caption.chop(1);
+    return caption;
 }
+
+// Titles of the folder choosers.
+constexpr int OpenFolderTitleText = 1002;
+constexpr int SaveAsTitleText = 1005;
 
 QString withSlash(const QString &folder)
 {
@@ -46,7 +54,10 @@ LibraryCommands::LibraryCommands(TMain_Form &form, TManage_DataLib &library, Lib
     };
     chooseExportArchive = [this] {
         FileChooser *chooser = m_form.fileChooser(QStringLiteral("LibExport_SaveDialog"));
-        return chooser ? chooser->choose(&m_form, QDir::homePath()) : QString();
+        const QString file = chooser ? chooser->choose(&m_form, archiveStartFolder()) : QString();
+        if (!file.isEmpty())
+            m_archiveFolder = QFileInfo(file).absolutePath();
+        return file;
     };
     chooseImportArchive = [this] {
         FileChooser *chooser = m_form.fileChooser(QStringLiteral("LibImport_openDialog"));
@@ -54,7 +65,10 @@ LibraryCommands::LibraryCommands(TMain_Form &form, TManage_DataLib &library, Lib
             return QString();
         // An archive saved under another suffix can still be picked.
         chooser->setAllFilesCaption(m_pack.text(994));
-        return chooser->choose(&m_form, QDir::homePath());
+        const QString file = chooser->choose(&m_form, archiveStartFolder());
+        if (!file.isEmpty())
+            m_archiveFolder = QFileInfo(file).absolutePath();
+        return file;
     };
 }
 
@@ -72,7 +86,9 @@ void LibraryCommands::install()
     c.mayDiscardChanges = [this] { return mayDiscardChanges(); };
     m_form.language().hooks().saveToTemporaryLibrary = [this] { return SaveToTemporaryLibrary(); };
     m_form.language().hooks().loadTemporaryLibrary = [this] { LoadTemporaryLibrary(); };
-    connect(&m_library, &TManage_DataLib::titleChanged, &m_form, &QWidget::setWindowTitle);
+    // "[*]": Qt shows the unsaved mark there while the window is marked modified.
+    connect(&m_library, &TManage_DataLib::titleChanged, &m_form,
+            [this](const QString &title) { m_form.setWindowTitle(title + QStringLiteral("[*]")); });
     connect(&m_library, &TManage_DataLib::libraryOpened, &m_form, &TMain_Form::ShowTablePages);
     if (QMenu *file = m_form.findChild<QMenu *>(QStringLiteral("FileLib_MenuItem"))) {
         // Among the library commands, before the separator that sets Exit apart.
@@ -105,6 +121,11 @@ void LibraryCommands::showHistory()
         return;
     }
     HistoryDialog dialog(m_library.history().folder(), library, m_pack, m_prompter, &m_form);
+    // Titled with the library as the user knows it: the slot's name or the folder.
+    const QString shown = !m_library.openSlot.isEmpty()
+                              ? m_pack.text(95 + qBound(0, m_library.openSlot.right(1).toLower().at(0).unicode() - 'a', 3))
+                              : QDir::toNativeSeparators(m_library.openFolder);
+    dialog.setWindowTitle(m_pack.text(HistoryDialog::TitleText) + QStringLiteral(" - ") + shown);
     dialog.setWorkingFolder(m_library.workingFolder());
     dialog.openLibrary = [this](const QString &folder) { return openFolderLibrary(folder); };
     if (chooseFolder)
@@ -152,7 +173,7 @@ void LibraryCommands::saveLocalLibrary(int index)
 
 void LibraryCommands::openDirectoryLibrary()
 {
-    const QString folder = chooseFolder(u("打开目录库"), m_library.dataFolder());
+    const QString folder = chooseFolder(dialogTitle(m_pack.text(OpenFolderTitleText)), m_library.dataFolder());
     if (folder.isEmpty())
         return;
     const QString path = withSlash(folder);
@@ -163,9 +184,7 @@ void LibraryCommands::openDirectoryLibrary()
 
 void LibraryCommands::saveDirectoryLibrary()
 {
-    const QString start = m_form.directoryLibraryPath().isEmpty() ? m_library.dataFolder()
-                                                                  : m_form.directoryLibraryPath();
-    const QString folder = chooseFolder(u("导出目录库..."), start);
+    const QString folder = chooseFolder(dialogTitle(m_pack.text(SaveAsTitleText)), saveAsStartFolder());
     if (folder.isEmpty())
         return;
     const QString path = withSlash(folder);
@@ -175,22 +194,38 @@ void LibraryCommands::saveDirectoryLibrary()
 
 bool LibraryCommands::saveOpenLibrary()
 {
-    // A library opened from a folder of the user's goes back there; one from a slot or from the
-    // working folder of an import has no such home and asks for one.
-    const QString folder = m_library.sourceFolder;
-    if (!folder.isEmpty() && QDir(folder) != QDir(m_library.workingFolder()))
+    // A library opened from a folder of the user's goes back there; one from a slot, from the
+    // working folder of an import or from the shipped sample has no such home and asks for one.
+    const QString folder = m_library.saveTarget();
+    if (!folder.isEmpty())
         return m_library.SaveFolderLibrary(folder);
     if (!m_library.isOpen()) {
         m_prompter.warn(m_pack.text(583));
         return false;
     }
-    const QString start = m_form.directoryLibraryPath().isEmpty() ? m_library.dataFolder()
-                                                                  : m_form.directoryLibraryPath();
-    const QString chosen = chooseFolder(u("导出目录库..."), start);
+    const QString chosen = chooseFolder(dialogTitle(m_pack.text(SaveAsTitleText)), saveAsStartFolder());
     if (chosen.isEmpty())
         return false;
     m_form.setDirectoryLibraryPath(withSlash(chosen));
     return m_library.SaveFolderLibrary(withSlash(chosen));
+}
+
+QString LibraryCommands::archiveStartFolder() const
+{
+    // Where the last archive went or came from; else beside the open library's own folder; else home.
+    if (!m_archiveFolder.isEmpty() && QFileInfo(m_archiveFolder).isDir())
+        return m_archiveFolder;
+    const QString target = m_library.saveTarget();
+    if (!target.isEmpty())
+        return QFileInfo(QDir::cleanPath(target)).absolutePath();
+    return QDir::homePath();
+}
+
+QString LibraryCommands::saveAsStartFolder() const
+{
+    // Never in the read-only sample: the chooser starts where the user's own libraries are.
+    const QString last = m_form.directoryLibraryPath();
+    return last.isEmpty() || m_library.isReadOnlyFolder(last) ? m_library.dataFolder() : last;
 }
 
 void LibraryCommands::exportLibrary()
@@ -235,7 +270,6 @@ bool LibraryCommands::SaveToTemporaryLibrary()
     if (!m_library.isOpen())
         return true;
     m_wasModified = m_library.isModified();
-    m_sourceFolder = m_library.sourceFolder;
     QString error;
     if (!m_library.SaveSlotLibrary(QStringLiteral("lib_ZipTemp"), &error)) {
         m_prompter.error(formatPackText(m_pack.text(945), error));
@@ -248,9 +282,10 @@ void LibraryCommands::LoadTemporaryLibrary()
 {
     if (!m_library.isOpen())
         return;
-    if (m_archive.loadTemporaryLibrary(temporaryArchive(), m_library.workingFolder())
-        && m_library.OpenFolderLibrary(m_library.workingFolder()))
-        m_library.sourceFolder = m_sourceFolder;
+    // The library comes back through the working folder, but stays the one the user opened: its
+    // title and where "save" puts it are those it came from.
+    if (m_archive.loadTemporaryLibrary(temporaryArchive(), m_library.workingFolder()))
+        m_library.ReloadOpenLibrary(m_library.workingFolder());
     // The language changed, not the library: changes not yet saved still are not.
     if (m_wasModified)
         m_library.markModified();

@@ -57,6 +57,8 @@ public:
 
 private:
     QString temporaryArchive() const;
+    QString saveAsStartFolder() const;
+    QString archiveStartFolder() const;
 
     TMain_Form &m_form;
     TManage_DataLib &m_library;
@@ -65,7 +67,8 @@ private:
     Prompter &m_prompter;
     // Carried across a language change, which reopens the library from the working folder.
     bool m_wasModified = false;
-    QString m_sourceFolder;
+    // The folder of the last archive exported or imported: where the next chooser starts.
+    QString m_archiveFolder;
 };
 
 } // namespace taroba

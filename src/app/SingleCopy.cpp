@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
@@ -51,6 +52,16 @@ QString executableName(const QString &processDir)
 QString linkFromArgument(const QString &argument)
 {
     return argument.trimmed().replace(QLatin1Char('+'), QLatin1Char(' '));
+}
+
+QString absoluteLink(const QString &link, const QString &workingFolder)
+{
+    if (link.trimmed().isEmpty() || QDir::isAbsolutePath(link))
+        return link;
+    QString absolute = QDir::cleanPath(QDir(workingFolder).absoluteFilePath(link));
+    if (link.endsWith(QLatin1Char('/')) && !absolute.endsWith(QLatin1Char('/')))
+        absolute += QLatin1Char('/');
+    return absolute;
 }
 
 int CountRunningCopies(const QString &procRoot)
@@ -117,9 +128,14 @@ QString displayIdentity()
 
 QString receiverName()
 {
-    // The display names are paths or host names of any length; a digest keeps the socket name short.
-    const QByteArray display =
-        QCryptographicHash::hash(displayIdentity().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    // The display names and the folder are paths or host names of any length; a digest keeps the
+    // socket name short. The link slot lives in the configuration folder: a copy that would read
+    // another slot is no copy to hand a link to.
+    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QByteArray display = QCryptographicHash::hash((displayIdentity() + QLatin1Char('\n') + configFolder).toUtf8(),
+                                                        QCryptographicHash::Sha1)
+                                   .toHex()
+                                   .left(16);
     QString name = QStringLiteral("mlf_iApplication_TRBX_%1_%2").arg(::getuid()).arg(QString::fromLatin1(display));
     const QString suffix = qEnvironmentVariable("TAROBA_LINK_SUFFIX");
     if (!suffix.isEmpty())

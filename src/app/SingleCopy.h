@@ -6,7 +6,7 @@ namespace taroba {
 
 class TForm_DDEServer;
 
-// One copy of the program per user and display. A later copy on the same display hands its link to
+// One copy of the program per user, display and configuration folder. A later copy on the same display hands its link to
 // the running copy and ends; a copy started on another display (another $DISPLAY or $WAYLAND_DISPLAY:
 // a second seat, a remote session) runs on its own, as the first copy's window is not on its screen.
 namespace SingleCopy {
@@ -16,6 +16,10 @@ inline constexpr const char *ExecutableName = "TarobaMgr";
 
 // The link of a command-line argument: blanks around it removed, every "+" turned into a blank.
 QString linkFromArgument(const QString &argument);
+// The link as it travels to the running copy: a relative folder is made absolute against the
+// folder this copy was started in, as the running copy has a working folder of its own. A trailing
+// "/" stays; an empty link stays empty.
+QString absoluteLink(const QString &link, const QString &workingFolder);
 
 // The number of processes of this user whose executable is named "TarobaMgr" (this one included);
 // 0 when the process list cannot be read. procRoot is "/proc" but for tests.
@@ -30,7 +34,9 @@ QString readLinkSlot();
 // The display this process shows its windows on, from $WAYLAND_DISPLAY and $DISPLAY; the screen number
 // of an X display is left out (":0.1" is on the display ":0").
 QString displayIdentity();
-// The name of the running copy's receiver (per user and display; TAROBA_LINK_SUFFIX adds to it, for tests).
+// The name of the running copy's receiver: per user, display and configuration folder (a copy under
+// another HOME keeps its own link slot there, so it runs on its own); TAROBA_LINK_SUFFIX adds to it,
+// for tests.
 QString receiverName();
 // What a later copy sends once the slot holds its link.
 QByteArray linkMessage();

@@ -1,4 +1,5 @@
 #include "app/LibraryCommands.h"
+#include "app/LibraryWindowWiring.h"
 #include "app/SingleCopy.h"
 #include "app/TForm_DDEServer.h"
 #include "core/base/FileLookup.h"
@@ -55,7 +56,8 @@ int main(int argc, char *argv[])
     args.removeFirst();
     const ProgramFolder programFiles = ProgramFolder::resolve(&args);
     // At most one argument, the link; further ones are ignored.
-    const QString link = SingleCopy::linkFromArgument(args.value(0));
+    // A relative folder means one below the folder this copy was started in, wherever it is opened.
+    const QString link = SingleCopy::absoluteLink(SingleCopy::linkFromArgument(args.value(0)), QDir::currentPath());
 
     // A later copy hands its link to the running one and ends without a window or a language.
     TForm_DDEServer receiver;
@@ -105,15 +107,11 @@ int main(int argc, char *argv[])
 
     // Windows, the main window first: it is the application's main window.
     TMain_Form mainForm(pack, programFiles, settings, prompter);
+    // One undo history for the open library.
+    GridUndo undo;
     prompter.setParentWidget(&mainForm);
     mainForm.setCommandLineLink(link);
     mainForm.setTables(&library.tables());
-    // One undo history for the open library, over every grid of it.
-    GridUndo undo;
-    for (LibraryTable *table : library.tables().tables())
-        for (StringGrid *grid : table->grids())
-            undo.watch(grid);
-    mainForm.setUndoStack(&undo.stack());
 
     // The device-link control of the main window.
     QObject::connect(&mtc1, &mtc::notice, &mainForm,
@@ -149,9 +147,6 @@ int main(int argc, char *argv[])
     TManage_DataLib dataLib(programFiles.path(), library.tables(), pack, prompter);
     LibraryArchive archive(pack, prompter, &progress);
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
-    QObject::connect(&dataLib, &TManage_DataLib::libraryOpened, &undo, &GridUndo::startAfresh);
-    QObject::connect(&dataLib, &TManage_DataLib::loadStarted, &undo, &GridUndo::loadStarted);
-    QObject::connect(&dataLib, &TManage_DataLib::loadEnded, &undo, &GridUndo::loadEnded);
     libraryCommands.install();
 
     // Log in, restart and music upload: their dialogs and the commands of the tool bar.
@@ -168,9 +163,10 @@ int main(int argc, char *argv[])
             transfer.downloadCommand(slot);
     };
     mainForm.commands().uploadLibrary = [&transfer](int slot) { transfer.uploadCommand(slot); };
-    // A chain that ended well says so; the chain knows its own kind and slot.
+    // A download that ended well says so; the chain knows its own kind and slot. An upload says so
+    // itself: one box for one outcome.
     QObject::connect(&transfer, &LibraryTransfer::chainEnded, &mainForm, [&transfer, &mainForm](bool completed) {
-        if (completed)
+        if (completed && !transfer.lastChainWasUpload())
             mainForm.showTransferCompleted(transfer.lastChainWasUpload(), transfer.lastChainSlot());
     });
 
@@ -178,6 +174,7 @@ int main(int argc, char *argv[])
     // library with errors.
     LibraryCheckPanel checkPanel(mainForm, library, dataLib, pack, prompter);
     checkPanel.install();
+    wireLibraryWindow(mainForm, library, dataLib, undo, programFiles, &checkPanel);
     dataLib.confirmFolderSave = [&checkPanel] { return checkPanel.gate().confirm(CheckGate::Purpose::Save); };
     transfer.confirmUpload = [&checkPanel] { return checkPanel.gate().confirm(CheckGate::Purpose::Upload); };
     // "Compare with the exchange": the slot fetched aside, the changes shown, Upload runs the upload.
@@ -186,7 +183,7 @@ int main(int argc, char *argv[])
     slotCompare.setLoggedInCheck([&deviceOps] { return deviceOps.session().LoggedIn(); });
     mainForm.commands().compareWithExchange = [&slotCompare, &dataLib, &prompter, &pack](int slot) {
         if (!dataLib.isOpen()) {
-            prompter.warn(pack.text(583));
+            prompter.warn(pack.text(1472)); // open a library first
             return;
         }
         slotCompare.start(slot);

@@ -38,6 +38,12 @@ StartPage::StartPage(QWidget *parent)
     m_openFolder = addStep("OpenFolder_StartButton", "OpenFolder_StartNote", QStyle::SP_DirOpenIcon);
     m_openSample = addStep("OpenSample_StartButton", "OpenSample_StartNote", QStyle::SP_FileDialogContentsView);
     m_login = addStep("Login_StartButton", "Login_StartNote", QStyle::SP_DialogYesButton);
+    // How to try the login without an exchange: the simulated one of run.sh.
+    auto *simulator = new QLabel(this);
+    simulator->setObjectName(QStringLiteral("LoginSim_StartNote"));
+    simulator->setWordWrap(true);
+    simulator->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    steps->addWidget(simulator, steps->rowCount(), 1);
     steps->setColumnStretch(1, 1);
 
     auto *layout = new QVBoxLayout(this);

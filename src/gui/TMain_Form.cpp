@@ -6,10 +6,14 @@
 #include "core/tables/common/LibraryTableList.h"
 #include "core/tables/grid/CellChecks.h"
 #include "gui/FileChooser.h"
+#include "gui/MenuMnemonics.h"
 #include "gui/StartPage.h"
+#include "gui/WheelGuard.h"
 #include "gui/table/UndoActions.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
+#include <QAbstractItemView>
+#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,6 +80,8 @@ TMain_Form::TMain_Form(TLanguage_Pack &pack, const ProgramFolder &programFolder,
 {
     setObjectName(QStringLiteral("TMain_Form"));
     setWindowTitle(BaseCaption);
+    // Every window of the program: the wheel changes only a focused field.
+    qApp->installEventFilter(new WheelGuard(this));
     m_language->addWindow(this);
 
     buildMenus();
@@ -166,6 +172,10 @@ void TMain_Form::buildMenus()
     });
     addCommand("test1", u("另存为目录库"), {}, [this] { test1Click(); });
     file->addSeparator();
+    // The archive commands of the tool bar, also in the menu where the other library commands are.
+    addCommand("LibExport_Action", u("导出库..."), {}, [this] { TeSpeedButton13Click(); });
+    addCommand("LibImport_Action", u("导入库..."), {}, [this] { TeSpeedButton14Click(); });
+    file->addSeparator();
     addCommand("Quit_Action", u("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 }
 
@@ -194,7 +204,7 @@ QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption,
         {"TeSpeedButton_Savlib", "document-save", QStyle::SP_DialogSaveButton},
         {"TeSpeedButton6", "go-down", QStyle::SP_ArrowDown},
         {"TeSpeedButton7", "go-up", QStyle::SP_ArrowUp},
-        {"TeSpeedButton13", "document-send", QStyle::SP_FileDialogToParent},
+        {"TeSpeedButton13", "document-export", QStyle::SP_DriveFDIcon},
         {"TeSpeedButton14", "document-revert", QStyle::SP_FileDialogStart},
         {"TeSpeedButton12", "audio-x-generic", QStyle::SP_MediaVolume},
         {"TeSpeedButton1", "application-exit", QStyle::SP_DialogCloseButton},
@@ -262,7 +272,8 @@ void TMain_Form::buildPages()
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 2, 4, 2);
 
-    m_statusLine = new QLabel(central);
+    // Its design text, until the first operation writes.
+    m_statusLine = new QLabel(QStringLiteral("Welcome!"), central);
     m_statusLine->setObjectName(QStringLiteral("sysMsg_TeLabel"));
     layout->addWidget(m_statusLine);
 
@@ -350,6 +361,22 @@ void TMain_Form::makePage(const QString &sheetName)
     setPage(sheetName, page);
     if (page)
         m_language->applyToPage(page);
+    nameGridsByTheirPages();
+}
+
+void TMain_Form::nameGridsByTheirPages()
+{
+    // A grid that has no name of its own is called by its page's caption, in the current language.
+    static const char *const NamedByPage = "tarobaNamedByPage";
+    for (int i = 0; i < m_pages->count(); ++i) {
+        const QString caption = m_pages->tabText(i);
+        for (QTableView *view : m_pages->widget(i)->findChildren<QTableView *>()) {
+            if (!view->accessibleName().isEmpty() && !view->property(NamedByPage).toBool())
+                continue;
+            view->setAccessibleName(caption);
+            view->setProperty(NamedByPage, true);
+        }
+    }
 }
 
 void TMain_Form::makeShownPage()
@@ -363,6 +390,34 @@ void TMain_Form::ShowTablePages()
     m_startPage->hide();
     m_pages->show();
     makeShownPage();
+    focusShownPage();
+    // A page made just now shows its grid only once the event loop has run.
+    QTimer::singleShot(0, this, &TMain_Form::focusShownPage);
+}
+
+void TMain_Form::focusShownPage()
+{
+    // The work starts in the grid of the page in view, not on the tool bar's first button; a box
+    // shown after the open gives the focus back to it when it closes.
+    QWidget *page = m_pages->currentWidget();
+    if (!page)
+        return;
+    const QList<QAbstractItemView *> views = page->findChildren<QAbstractItemView *>();
+    for (QAbstractItemView *view : views)
+        if (view->isVisibleTo(page) && view->focusPolicy() != Qt::NoFocus) {
+            // On its first row, so that what belongs to the current row (the port's details) shows.
+            auto *table = qobject_cast<QTableView *>(view);
+            if (table && !table->currentIndex().isValid() && table->model() && table->model()->rowCount() > 0) {
+                int column = 0;
+                while (column < table->model()->columnCount() - 1 && table->isColumnHidden(column))
+                    ++column;
+                table->setCurrentIndex(table->model()->index(0, column));
+            }
+            view->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    if (QWidget *first = page->nextInFocusChain(); first && page->isAncestorOf(first))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 QString TMain_Form::sampleLibraryFolder() const
@@ -431,7 +486,11 @@ void TMain_Form::FormShow()
         return;
     m_shown = true;
     m_language->ChooseFirstLanguage();
-    showLoginState();
+    // Items whose text changes later (the history's caption) get their letter when the menu opens.
+    for (QAction *action : menuBar()->actions())
+        if (QMenu *menu = action->menu())
+            connect(menu, &QMenu::aboutToShow, menu, [menu] { addMenuMnemonics(menu); });
+    afterLanguageApplied();
     if (m_tables && !m_tables->setUpAll())
         return;
     m_pages->setCurrentWidget(tabSheet(QStringLiteral("TeTabSheet1")));
@@ -550,22 +609,54 @@ void TMain_Form::TeSpeedButton13Click() { TAROBA_RUN(exportLibrary); }
 void TMain_Form::TeSpeedButton14Click() { TAROBA_RUN(importLibrary); }
 void TMain_Form::TeSpeedButton12Click() { TAROBA_RUN(uploadMusic); }
 void TMain_Form::TeSpeedButton1Click() { close(); }
-void TMain_Form::N7Click()
-{
-    m_language->SwitchLanguage(0);
-    showLoginState();
-}
-void TMain_Form::N8Click()
-{
-    m_language->SwitchLanguage(1);
-    showLoginState();
-}
-void TMain_Form::N_Lan_Big5Click()
-{
-    m_language->SwitchLanguage(2);
-    showLoginState();
-}
+void TMain_Form::N7Click() { switchLanguage(0); }
+void TMain_Form::N8Click() { switchLanguage(1); }
+void TMain_Form::N_Lan_Big5Click() { switchLanguage(2); }
 void TMain_Form::N9Click() { TAROBA_RUN(openDirectoryLibrary); }
+
+void TMain_Form::switchLanguage(int id)
+{
+    const int before = m_pack.languageId;
+    m_language->SwitchLanguage(id);
+    afterLanguageApplied();
+    // The last status text was in the old language: the line now says which language speaks.
+    if (m_pack.languageId != before)
+        m_statusLine->setText(formatPackText(m_pack.text(TextNo(1461)), ownLanguageName(m_pack.languageId)));
+}
+
+QString TMain_Form::ownLanguageName(int id)
+{
+    switch (id) {
+    case 0:
+        return u("中文简体");
+    case 1:
+        return QStringLiteral("English");
+    default:
+        return u("中文繁體");
+    }
+}
+
+void TMain_Form::afterLanguageApplied()
+{
+    showLoginState();
+    // Each language in its own words, so that a user who does not read the current one finds
+    // theirs; the current language's name for it follows when it differs.
+    const struct {
+        const char *action;
+        int id;
+    } languages[] = {{"N7", 0}, {"N8", 1}, {"N_Lan_Big5", 2}};
+    for (const auto &language : languages) {
+        auto *action = findChild<QAction *>(QLatin1String(language.action));
+        if (!action)
+            continue;
+        const QString own = ownLanguageName(language.id);
+        const QString shown = withoutMnemonic(action->text());
+        action->setText(shown == own || shown.isEmpty() ? own : own + QStringLiteral(" (") + shown + QLatin1Char(')'));
+    }
+    addMenuMnemonics(menuBar());
+    nameGridsByTheirPages();
+    Q_EMIT languageApplied();
+}
 void TMain_Form::test1Click() { TAROBA_RUN(saveDirectoryLibrary); }
 
 #undef TAROBA_RUN

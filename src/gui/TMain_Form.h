@@ -89,6 +89,8 @@ public:
     QTabWidget *pageControl() const { return m_pages; }
     // Shows the page control instead of the start page; done when the first library has been opened.
     void ShowTablePages();
+    // The focus into the page in view: its grid, else its first field.
+    void focusShownPage();
     // The sample library shipped with the program (a folder library).
     QString sampleLibraryFolder() const;
     void openSampleLibrary();
@@ -101,6 +103,8 @@ public:
     // The next status line leaves it as it is; it follows the language.
     void setLoginState(bool loggedIn, const QString &userAtHost = {});
     QLabel *loginIndicator() const { return m_loginIndicator; }
+    // A language's name in that language (0 Simplified Chinese, 1 English, 2 Traditional Chinese).
+    static QString ownLanguageName(int id);
     // A library transfer with the exchange ended well: says so in a box (slot 0..3 = A..D).
     void showTransferCompleted(bool upload, int slot);
 
@@ -115,6 +119,10 @@ public:
     // A link handed over by a later copy: bring the window forward and open the link.
     void ReceiveLink(const QString &link);
     void OpenLinkedLibrary(const QString &link);
+
+Q_SIGNALS:
+    // A language pack was applied to the window (the first language or a switch).
+    void languageApplied();
 
 public Q_SLOTS:
     void DateTime_TimerTimer();
@@ -152,7 +160,12 @@ private:
     void openWaitingLinks();
     void runSlotCommand(const std::function<void(int)> &command, int slot);
     void showLoginState();
+    void switchLanguage(int id);
+    // What every application of a pack is followed by: the login indicator, the language menu's
+    // names, the menus' mnemonics.
+    void afterLanguageApplied();
     void makeShownPage();
+    void nameGridsByTheirPages();
 
     TLanguage_Pack &m_pack;
     ProgramFolder m_programFolder;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +45,15 @@ TMessage_Form::TMessage_Form(QWidget *parent)
     layout->addLayout(barLine);
     setFixedSize(380, 110);
     setAutoFillBackground(true);
+}
+
+void TMessage_Form::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // No window frame around it: a line of its own sets it apart from the window beneath.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TMessage_Form::setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }

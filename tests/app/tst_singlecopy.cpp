@@ -29,9 +29,16 @@ public:
         QDir(m_dir.path()).mkpath(QStringLiteral("config"));
         m_suffix = QStringLiteral("test%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_run);
         qputenv("TAROBA_LINK_SUFFIX", m_suffix.toUtf8()); // this process looks at the same receiver
+        // ... in the same configuration folder, which names the receiver too.
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
     }
     ~Copies()
     {
+        if (m_oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
         for (auto &p : m_processes) {
             p->kill();
             p->waitForFinished(5000);
@@ -83,6 +90,7 @@ private:
     static inline int s_run = 0;
     QTemporaryDir m_dir;
     QString m_suffix;
+    QByteArray m_oldConfig;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -107,6 +115,9 @@ class TestSingleCopy : public QObject
 private Q_SLOTS:
     void linkText_data();
     void linkText();
+    void linkTravelsAbsolute_data();
+    void linkTravelsAbsolute();
+    void receiverPerConfigFolder();
     void countsCopiesByExecutableName();
     void laterCopyHandsItsLinkOver_data();
     void laterCopyHandsItsLinkOver();
@@ -134,6 +145,24 @@ void TestSingleCopy::linkText()
     QFETCH(QString, argument);
     QFETCH(QString, link);
     QCOMPARE(SingleCopy::linkFromArgument(argument), link);
+}
+
+void TestSingleCopy::linkTravelsAbsolute_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("travels"); // from the working folder /work/op
+    QTest::newRow("relative folder") << "local_libB/" << "/work/op/local_libB/";
+    QTest::newRow("relative without slash") << "lib" << "/work/op/lib";
+    QTest::newRow("dot dot") << "../shared/lib a/" << "/work/shared/lib a/";
+    QTest::newRow("absolute as it is") << "/data/lib_a/" << "/data/lib_a/";
+    QTest::newRow("empty stays empty") << "" << "";
+}
+
+void TestSingleCopy::linkTravelsAbsolute()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, travels);
+    QCOMPARE(SingleCopy::absoluteLink(link, QStringLiteral("/work/op")), travels);
 }
 
 void TestSingleCopy::countsCopiesByExecutableName()
@@ -294,6 +323,24 @@ void TestSingleCopy::receiverPerDisplay()
     QCOMPARE(first == second, same);
     // Per user too.
     QVERIFY(first.contains(QStringLiteral("_%1_").arg(::getuid())));
+}
+
+void TestSingleCopy::receiverPerConfigFolder()
+{
+    // Another HOME (another configuration folder) on the same display keeps its own link slot:
+    // its copy runs on its own instead of handing a link to a copy that would read another slot.
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/taroba-one/.config");
+    const QString first = SingleCopy::receiverName();
+    const QString again = SingleCopy::receiverName();
+    qputenv("XDG_CONFIG_HOME", "/tmp/taroba-two/.config");
+    const QString second = SingleCopy::receiverName();
+    if (old.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", old);
+    QCOMPARE(first, again);
+    QVERIFY(first != second);
 }
 
 void TestSingleCopy::copyOnAnotherDisplayRunsOnItsOwn()

@@ -181,7 +181,8 @@ void TestMainForm::initialState()
 {
     Window w;
     QCOMPARE(w.form->windowTitle(), QStringLiteral("RIZ AVE ver:2.73 2010/09/15"));
-    QCOMPARE(w.form->statusLine()->text(), QString());
+    // Its design text until the first operation writes.
+    QCOMPARE(w.form->statusLine()->text(), QStringLiteral("Welcome!"));
     QCOMPARE(w.form->statusLine()->objectName(), QStringLiteral("sysMsg_TeLabel"));
     QVERIFY(w.form->directoryLibraryPath().isEmpty());
 
@@ -451,7 +452,17 @@ void TestMainForm::shippedPacksSetCaptions()
         QCOMPARE(w.caption(ToolButtons[i]), w.pack.text(ToolButtonTexts[i]));
     }
     QCOMPARE(w.caption("A1"), w.pack.text(95));
-    QCOMPARE(w.caption("N_Lan_Big5"), w.pack.text(807));
+    // Each language in its own words, the current language's name for it beside when it differs.
+    const struct {
+        const char *action;
+        int id;
+        int text;
+    } languages[] = {{"N7", 0, 116}, {"N8", 1, 117}, {"N_Lan_Big5", 2, 807}};
+    for (const auto &language : languages) {
+        const QString own = TMain_Form::ownLanguageName(language.id);
+        const QString here = w.pack.text(language.text);
+        QCOMPARE(w.caption(language.action), here == own ? own : own + QStringLiteral(" (") + here + QLatin1Char(')'));
+    }
     QCOMPARE(w.tabText("TeTabSheet_Skip"), w.pack.text(838));
     QCOMPARE(w.tabText("TeTabSheet12"), QStringLiteral("VPN"));
     QCOMPARE(w.form->fileChooser(QStringLiteral("LibImport_openDialog"))->filter(), w.pack.text(112));

@@ -1,13 +1,20 @@
 #include "support/MainWindowFixture.h"
 
 #include "core/base/FileLookup.h"
+#include "gui/MenuMnemonics.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QWheelEvent>
+#include <QVBoxLayout>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +34,7 @@ private Q_SLOTS:
     void libraryMenuInEveryLanguageWithItsKeys();
     void toolBarFitsANarrowWindow_data();
     void toolBarFitsANarrowWindow();
+    void wheelChangesOnlyAFocusedField();
 };
 
 void TestMainFormCommands::libraryButtonsOpenTheirMenusOnAClick_data()
@@ -127,7 +135,9 @@ void TestMainFormCommands::libraryMenuInEveryLanguageWithItsKeys()
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
     auto *file = w.form->menuBar()->findChild<QMenu *>(QStringLiteral("FileLib_MenuItem"));
     QVERIFY(file);
-    QCOMPARE(file->title(), w.pack.text(1001));
+    // With a mnemonic, so that the menu opens from the keyboard (Alt and its letter).
+    QCOMPARE(withoutMnemonic(file->title()), w.pack.text(1001));
+    QVERIFY2(file->title().contains(QLatin1Char('&')), qPrintable(file->title()));
     const struct {
         const char *action;
         int text;
@@ -143,9 +153,21 @@ void TestMainFormCommands::libraryMenuInEveryLanguageWithItsKeys()
             action = w.form->findChild<QAction *>(QLatin1String(item.action));
         QVERIFY2(action && file->actions().contains(action), item.action);
         QVERIFY2(w.pack.text(item.text) != TLanguage_Pack::NullText, item.action);
-        QCOMPARE(action->text(), w.pack.text(item.text));
+        QCOMPARE(withoutMnemonic(action->text()), w.pack.text(item.text));
+        QVERIFY2(action->text().contains(QLatin1Char('&')), item.action);
         // The key is the action's own, so the menu shows it beside the text.
         QCOMPARE(action->shortcut(), item.keys);
+    }
+    // One letter for one item of the menu.
+    QSet<QChar> letters;
+    for (QAction *action : file->actions()) {
+        if (action->isSeparator())
+            continue;
+        const int amp = int(action->text().indexOf(QLatin1Char('&')));
+        QVERIFY2(amp >= 0 && amp + 1 < action->text().size(), qPrintable(action->text()));
+        const QChar letter = action->text().at(amp + 1).toLower();
+        QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+        letters.insert(letter);
     }
     QTest::keyClick(w.form.get(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(w.form.get(), Qt::Key_S, Qt::ControlModifier);
@@ -184,6 +206,42 @@ void TestMainFormCommands::toolBarFitsANarrowWindow()
     }
     // The first commands of the day are always in view.
     QVERIFY(shown >= 6);
+}
+
+void TestMainFormCommands::wheelChangesOnlyAFocusedField()
+{
+    // Scrolling a long page over a spin box or a drop-down list changes nothing on the way; the
+    // field that holds the focus still takes the wheel.
+    Window w;
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *spin = new QSpinBox;
+    auto *list = new QComboBox;
+    auto *other = new QLineEdit;
+    list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    spin->setValue(5);
+    for (QWidget *field : {static_cast<QWidget *>(spin), static_cast<QWidget *>(list), static_cast<QWidget *>(other)})
+        layout->addWidget(field);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    other->setFocus();
+    const auto wheel = [](QWidget *target) {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(spin);
+    wheel(list);
+    QCOMPARE(spin->value(), 5);
+    QCOMPARE(list->currentIndex(), 0);
+    // A wheel does not give them the focus either.
+    QCOMPARE(spin->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(list->focusPolicy(), Qt::StrongFocus);
+    spin->setFocus();
+    QTRY_VERIFY(spin->hasFocus());
+    wheel(spin);
+    QCOMPARE(spin->value(), 4);
 }
 
 QTEST_MAIN(TestMainFormCommands)

@@ -48,8 +48,10 @@ struct OpsFixture
         control.setReplyTimeout(5000);
         // Texts by number: the test sees which one was used.
         for (int n : {548, 562, 628, 629, 700, 701, 702, 703, 704, 705, 706, 750, 751, 752, 754, 985, 986, 987, 988,
-                      990, 991, 992})
+                      990, 991, 992, 1451, 1452, 1453, 1454, 1457, 1459, 1460, 1471})
             pack.texts[n] = QStringLiteral("T%1").arg(n);
+        pack.texts[1455] = QStringLiteral("to %s");
+        pack.texts[1475] = QStringLiteral("sending %s");
         pack.texts[563] = QStringLiteral("| done.");
         pack.texts[564] = QStringLiteral("%s next:%s");
         pack.texts[565] = QStringLiteral("%s all done");

@@ -1,6 +1,7 @@
 #include "core/check/CheckGate.h"
 
 #include "core/base/Prompter.h"
+#include "core/check/CheckSummary.h"
 #include "core/check/CheckTexts.h"
 #include "core/check/LibraryCheck.h"
 #include "core/check/LibraryImage.h"
@@ -32,7 +33,8 @@ bool CheckGate::confirm(Purpose purpose)
     if (errors == 0)
         return true;
     const int text = purpose == Purpose::Save ? CheckTexts::AskBeforeSave : CheckTexts::AskBeforeUpload;
-    const QString question = m_pack.text(text).replace(QLatin1String("%1"), QString::number(errors));
+    const QString question =
+        m_pack.text(text).replace(QLatin1String("%1"), countedFindings(m_pack, errors, CheckFinding::Severity::Error));
     return m_prompter.ask(Prompter::Icon::Warning, Prompter::Yes | Prompter::No, question) == Prompter::Yes;
 }
 

@@ -14,9 +14,16 @@ enum : int {
     RuleColumn = 1057,
     MessageColumn = 1058,
     NothingFound = 1059,
-    Summary = 1060,           // %1 errors, %2 warnings
-    AskBeforeSave = 1061,     // %1 errors
-    AskBeforeUpload = 1062,   // %1 errors
+    // The counts in words, each number with its own form: %1 and %2 of the summary and %1 of the
+    // questions are "1 error", "3 errors", "1 warning".
+    Summary = 1466,           // %1 (errors) and %2 (warnings)
+    AskBeforeSave = 1467,     // %1 (errors)
+    AskBeforeUpload = 1468,   // %1 (errors)
+    OneError = 1462,
+    Errors = 1463,            // %1
+    OneWarning = 1464,
+    Warnings = 1465,          // %1
+    OpenFirst = 1469,         // the check with no library open
 
     PortNumber = 1064,        // number %1 of port %2
     OperatorNumber = 1065,    // %1

@@ -17,6 +17,10 @@
 namespace taroba {
 
 namespace {
+
+// The compare while logged out; the slots as the tool bar names them ("Library A").
+constexpr int NotLoggedIn = 1470;
+constexpr int LibraryNames[4] = {95, 96, 97, 98};
 constexpr int CannotMakeFolder = 1107; // "Cannot make the temporary folder %s"
 constexpr int CannotWrite = 1103;      // "%s cannot be written as it stands:"
 } // namespace
@@ -44,6 +48,12 @@ bool SlotCompare::start(int slot)
 {
     if (slot < 0 || slot > 3 || isRunning())
         return false;
+    // Told in the compare's own words, before anything is made: the download's text would ask to
+    // download the library.
+    if (m_loggedIn && !m_loggedIn()) {
+        m_prompter.plain(formatPackText(m_pack.text(NotLoggedIn), m_pack.text(LibraryNames[slot])));
+        return false;
+    }
     m_transfer.reset();
     m_manager.reset();
     m_library.reset();

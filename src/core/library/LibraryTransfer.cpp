@@ -6,6 +6,7 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryFolder.h"
 #include "core/library/TManage_DataLib.h"
+#include "core/ops/LinkFailure.h"
 #include "core/ops/LinkGuard.h"
 #include "core/tables/grid/CellChecks.h"
 #include "devicelink/mtc.h"
@@ -45,6 +46,12 @@ constexpr const char *UploadNames[LibraryTransfer::FileCount] = {
     "TP.csv", "fun.csv", "rtn.csv", "srv.csv", "ofc.csv", "sys.cfg", "hivr.cfg", "Pwd.csv", "RADR.csv", "Skip.csv"};
 constexpr bool InSlotOnExchange[LibraryTransfer::FileCount] = {true, true, true, true, true,
                                                                false, false, true, false, false};
+
+// A remote name as the progress window shows it: with "/", as every path the user sees.
+QString shownName(const QString &entry)
+{
+    return QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
 
 QString fileNameOf(const QString &entry)
 {
@@ -219,7 +226,7 @@ void LibraryTransfer::StartLibraryDownload(const QString &slot)
         endChain(false);
         return;
     }
-    m_progress.ShowProgress(m_pack.text(DownloadTitle[index]), m_pack.text(DownloadText[index]) + m_files.at(0));
+    m_progress.ShowProgress(m_pack.text(DownloadTitle[index]), m_pack.text(DownloadText[index]) + shownName(m_files.at(0)));
     requestFile(0);
 }
 
@@ -342,7 +349,7 @@ void LibraryTransfer::downloadFileDone(const QString &name)
     Q_EMIT fileDone(m_position, name);
     if (m_position < FileCount - 1) {
         const int next = m_position + 1;
-        m_progress.ShowProgress(m_pack.text(DownloadTitle[slot]), m_pack.text(DownloadText[slot]) + m_files.at(next));
+        m_progress.ShowProgress(m_pack.text(DownloadTitle[slot]), m_pack.text(DownloadText[slot]) + shownName(m_files.at(next)));
         m_progress.StepProgress(next * 100 / FileCount);
         requestFile(next);
         return;
@@ -433,7 +440,7 @@ void LibraryTransfer::mtc1loginErr(const QString &errCode, const QString &errDes
     m_progress.CloseProgress();
     m_prompter.warn(failureText(m_position) + QLatin1Char('\n')
                     + formatPackText(m_pack.text(LinkLostDuringFile), m_files.value(m_position)) + QLatin1Char('\n')
-                    + QStringLiteral("errcode:%1;errDesc:%2").arg(errCode, errDesc));
+                    + linkFailureText(m_pack, m_control, errCode, errDesc));
     endChain(false);
 }
 

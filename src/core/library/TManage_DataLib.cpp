@@ -38,6 +38,14 @@ constexpr int FileIsLink = 960;
 constexpr int FileNotRegular = 961;
 constexpr int FileTooLarge = 962;
 constexpr int FolderInUse = 963;
+// A save into a folder that must stay as shipped.
+constexpr int ReadOnlyLibrary = 1450;
+
+QString canonicalFolder(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return withSlash(canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical);
+}
 
 } // namespace
 
@@ -109,11 +117,38 @@ QString TManage_DataLib::folderFailureText(const LibraryFolder &folder) const
     }
 }
 
+void TManage_DataLib::addReadOnlyFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_readOnlyFolders << canonicalFolder(folder);
+}
+
+bool TManage_DataLib::isReadOnlyFolder(const QString &folder) const
+{
+    return !folder.isEmpty() && m_readOnlyFolders.contains(canonicalFolder(folder));
+}
+
+QString TManage_DataLib::saveTarget() const
+{
+    if (sourceFolder.isEmpty() || isReadOnlyFolder(sourceFolder)
+        || canonicalFolder(sourceFolder) == canonicalFolder(workingFolder()))
+        return QString();
+    return sourceFolder;
+}
+
+QString TManage_DataLib::originTitle() const
+{
+    if (m_fromSlot)
+        return BaseCaption + m_pack.text(576) + openSlot;
+    return BaseCaption + m_pack.text(582) + QDir::toNativeSeparators(sourceFolder);
+}
+
 void TManage_DataLib::openedFolder(const QString &path)
 {
     openFolder = path;
     sourceFolder = path;
-    setTitle(BaseCaption + m_pack.text(582) + QDir::toNativeSeparators(path));
+    m_fromSlot = false;
+    setTitle(originTitle());
     Q_EMIT libraryOpened();
 }
 
@@ -121,8 +156,20 @@ void TManage_DataLib::openedSlot(const QString &slot)
 {
     openSlot = slot;
     sourceFolder.clear();
-    setTitle(BaseCaption + m_pack.text(576) + slot);
+    m_fromSlot = true;
+    setTitle(originTitle());
     Q_EMIT libraryOpened();
+}
+
+bool TManage_DataLib::ReloadOpenLibrary(const QString &folder)
+{
+    if (!isOpen())
+        return false;
+    if (!open(withSlash(folder), Mode::Folder))
+        return false;
+    setTitle(originTitle());
+    Q_EMIT libraryOpened();
+    return true;
 }
 
 bool TManage_DataLib::OpenFolderLibrary(const QString &folder)
@@ -365,6 +412,10 @@ bool TManage_DataLib::SaveFolderLibrary(const QString &folder)
         m_prompter.warn(m_pack.text(583));
         return false;
     }
+    if (isReadOnlyFolder(folder)) {
+        m_prompter.warn(m_pack.text(ReadOnlyLibrary));
+        return false;
+    }
     if (confirmFolderSave && !confirmFolderSave())
         return false;
     // Rows the files cannot hold are named before anything is written; the user may still save.
@@ -377,7 +428,10 @@ bool TManage_DataLib::SaveFolderLibrary(const QString &folder)
         return false;
     }
     m_tables.setModified(false);
-    setTitle(BaseCaption + m_pack.text(582) + QDir::toNativeSeparators(path));
+    // The library now lives where it was saved: the next "save" goes there too.
+    sourceFolder = path;
+    m_fromSlot = false;
+    setTitle(originTitle());
     m_history->recordLocal(QStringLiteral("save"), path);
     m_prompter.inform(m_pack.text(584));
     return true;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,19 @@ public:
     std::function<bool()> confirmFolderSave;
 
     bool isOpen() const { return !openSlot.isEmpty() || !openFolder.isEmpty(); }
+    // Folders whose library may be opened and looked at but never written (the sample shipped with
+    // the program, wherever it is installed): a save there is refused whoever runs the program, root
+    // included, and "save" asks for a folder instead. Compared by their canonical path.
+    void addReadOnlyFolder(const QString &folder);
+    bool isReadOnlyFolder(const QString &folder) const;
+    // Where "save" puts the open library back: the folder it came from or was last saved to. Empty
+    // when it has no such folder of the user's (a slot, the working folder, a read-only folder):
+    // then the user chooses one.
+    QString saveTarget() const;
+    // The open library comes back from folder (the working folder of a language change) and keeps
+    // its origin: the slot or folder, the save target and the title stay those it came from; only
+    // the title's words follow the language.
+    bool ReloadOpenLibrary(const QString &folder);
     QString windowTitle() const { return m_title; }
 
     // Folders under the program folder (found case-blind, ending with '/').
@@ -115,12 +129,17 @@ private:
     // The commit of a successful open: the fields, the title, the pages.
     void openedFolder(const QString &path);
     void openedSlot(const QString &slot);
+    // The title of the open library in the current language: its slot or its folder.
+    QString originTitle() const;
 
     QString m_programFolder;
     LibraryTableList &m_tables;
     const TLanguage_Pack &m_pack;
     Prompter &m_prompter;
     QString m_title;
+    // The open library came from a slot (a download), not from a folder.
+    bool m_fromSlot = false;
+    QStringList m_readOnlyFolders;
     std::unique_ptr<HistoryRecorder> m_history;
 };
 

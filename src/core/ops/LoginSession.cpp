@@ -3,7 +3,9 @@
 #include "core/base/ProfileIni.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/ops/LinkFailure.h"
 #include "core/ops/LinkGuard.h"
+#include "core/tables/grid/CellChecks.h"
 #include "devicelink/mtc.h"
 
 namespace taroba {
@@ -14,6 +16,19 @@ constexpr int TextNotLoggedIn = 628;
 constexpr int TextAskReboot = 629;
 constexpr int TextRebootReached = 991;
 constexpr int TextRebootNotReached = 992;
+constexpr int TextLinkLost = 1451;
+
+// The exchange's refusals of a login, in the user's language; its own text follows.
+QString refusalText(const TLanguage_Pack &pack, const QString &errCode)
+{
+    if (errCode == QLatin1String("1001"))
+        return pack.text(1459);
+    if (errCode == QLatin1String("1002"))
+        return pack.text(1457);
+    if (errCode == QLatin1String("1003"))
+        return pack.text(1460);
+    return QString();
+}
 } // namespace
 
 LoginSession::LoginSession(mtc &control, ProfileIni &settings, const TLanguage_Pack &pack, Prompter &prompter,
@@ -47,6 +62,7 @@ void LoginSession::Login(const QString &hostIP, const QString &userName, const Q
     m_pendingHost = hostIP;
     m_pendingUser = userName;
     m_control.logout();
+    m_loggingIn = true;
     m_control.setRemoteHostIP(hostIP);
     m_control.setUserName(userName);
     m_control.setPassword(password);
@@ -55,6 +71,7 @@ void LoginSession::Login(const QString &hostIP, const QString &userName, const Q
 
 void LoginSession::mtc1loginOK()
 {
+    m_loggingIn = false;
     emit loginAnswered();
     m_param.hostIP = m_pendingHost;
     m_param.loginName = m_pendingUser;
@@ -70,8 +87,24 @@ void LoginSession::mtc1loginOK()
 
 void LoginSession::mtc1loginErr(const QString &errCode, const QString &errDesc)
 {
+    const bool answersLogin = m_loggingIn;
+    m_loggingIn = false;
     emit loginAnswered();
-    m_prompter.plain(QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
+    const QString detail = linkFailureText(m_pack, m_control, errCode, errDesc);
+    if (!answersLogin && m_loggedIn) {
+        // The link of the session broke (no reply, closed, reset): nobody is logged in any more.
+        setLoggedIn(false);
+        if (m_status)
+            m_status->SetStatusLine(formatPackText(m_pack.text(TextLinkLost), detail));
+        // An operation that was using the link tells of it in its own box, once; a restart request
+        // ends without an outcome of its own, so the box is shown here.
+        if (!m_guard->isFree() && !m_rebooting) {
+            emit loginFailed(errCode, errDesc);
+            return;
+        }
+    }
+    const QString refusal = answersLogin ? refusalText(m_pack, errCode) : QString();
+    m_prompter.plain(refusal.isEmpty() ? detail : refusal + QLatin1Char('\n') + detail);
     emit loginFailed(errCode, errDesc);
 }
 
@@ -122,7 +155,7 @@ void LoginSession::mtc1rebootErr(const QString &errCode, const QString &errDesc)
     m_rebooting = false;
     m_guard->release(LinkGuard::Operation::Restart);
     m_prompter.warn(m_pack.text(TextRebootNotReached) + QLatin1Char('\n')
-                    + QStringLiteral("errCode:%1;errDesc:%2").arg(errCode, errDesc));
+                    + linkFailureText(m_pack, m_control, errCode, errDesc));
     emit rebootFinished(false, errCode, errDesc);
 }
 

@@ -21,9 +21,12 @@ class TLanguage_Pack;
 // parameters, the logged-in flag every exchange command tests, the answers to the control's
 // loginOK and loginErr, and the reboot command. The session listens to the control itself.
 //
-// LoggedIn follows two things only: a loginOK sets it, a restart request that reached the exchange
-// clears it. A failed login, a dropped link, a restart request that did not reach the exchange or a
-// logout leave it as it is; the control then refuses transfers on its own.
+// LoggedIn follows the link: a loginOK sets it; a restart request that reached the exchange and a
+// link that broke while logged in (no reply, closed, reset) clear it. A refused login, a restart
+// request that did not reach the exchange or a logout leave it as it is.
+//
+// One box per outcome: a link that breaks under an operation (a transfer, an upload) is told by
+// that operation; the session only says so in the status line.
 class LoginSession : public QObject
 {
     Q_OBJECT
@@ -87,6 +90,8 @@ private:
     QString m_pendingUser;
     bool m_loggedIn = false;
     bool m_rebooting = false;
+    // A login asked by Login() waits for its answer: a loginErr now is that answer, not a lost link.
+    bool m_loggingIn = false;
     std::unique_ptr<LinkGuard> m_ownGuard;
     LinkGuard *m_guard;
 };

@@ -14,6 +14,7 @@ namespace taroba {
 
 namespace {
 constexpr int TextFileUploaded = 562;
+constexpr int TextSending = 1475;
 constexpr int TextOneDone = 563;
 constexpr int TextNextFile = 564;
 constexpr int TextAllDone = 565;
@@ -145,6 +146,9 @@ void MusicUpload::send(int row, int textNo)
     // Logged before the call: a file the control cannot even start reports at once, and its
     // failure line must follow the line of its start.
     appendLog(formatPackTexts(m_pack.text(textNo), {longTimeNow(), m_sending}));
+    // The status line follows the file under way, not the one before it.
+    if (m_progress)
+        m_progress->SetStatusLine(formatPackTexts(m_pack.text(TextSending), {MusicNames::fileNamePart(m_sending)}));
     emit fileStarted(m_sending);
     m_refusal.clear();
     m_refusalCode.clear();

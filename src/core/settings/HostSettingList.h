@@ -19,6 +19,8 @@ public:
     // Why the value cannot be written as it stands, naming the cell; empty when it can.
     virtual QString settingProblem() const = 0;
     virtual StringGrid &grid() = 0;
+    // The grid's titles in the language now loaded; with every language, as the tables' own.
+    virtual void retitle() {}
 };
 
 } // namespace taroba

@@ -135,6 +135,10 @@ void HostSettings::reset()
 
 void HostSettings::retitle()
 {
+    // The grids that hold list keys (the VPN prefixes) are titled with the settings.
+    for (HostSettingList *list : m_lists)
+        if (list)
+            list->retitle();
     Q_EMIT retitled();
 }
 

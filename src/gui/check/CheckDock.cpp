@@ -1,5 +1,6 @@
 #include "gui/check/CheckDock.h"
 
+#include "core/check/CheckSummary.h"
 #include "core/check/CheckTexts.h"
 #include "core/i18n/TLanguage_Pack.h"
 
@@ -55,10 +56,7 @@ void CheckDock::retitle()
     m_list->setAccessibleName(windowTitle());
     const int errors = countOf(m_findings, CheckFinding::Severity::Error);
     const int warnings = countOf(m_findings, CheckFinding::Severity::Warning);
-    m_summary->setText(m_findings.isEmpty() ? m_pack.text(CheckTexts::NothingFound)
-                                            : m_pack.text(CheckTexts::Summary)
-                                                  .replace(QLatin1String("%1"), QString::number(errors))
-                                                  .replace(QLatin1String("%2"), QString::number(warnings)));
+    m_summary->setText(checkSummary(m_pack, errors, warnings));
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = m_list->topLevelItem(i);
         const CheckFinding &finding = m_findings.at(item->data(SeverityColumn, FindingRole).toInt());

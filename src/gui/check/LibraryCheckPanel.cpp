@@ -16,6 +16,7 @@
 #include "gui/TMain_Form.h"
 #include "gui/check/CheckDock.h"
 #include "gui/check/DialDialog.h"
+#include "gui/table/ShowCell.h"
 #include "gui/table/TableGridView.h"
 
 #include <QAction>
@@ -39,17 +40,6 @@ QString sheetOfFile(int fileIndex)
         return QStringLiteral("TeTabSheet11");
     default:
         return {};
-    }
-}
-
-void showSheetHolding(TMain_Form &form, QWidget *widget)
-{
-    QTabWidget *pages = form.pageControl();
-    for (int i = 0; i < pages->count(); ++i) {
-        if (pages->widget(i) == widget || pages->widget(i)->isAncestorOf(widget)) {
-            pages->setCurrentIndex(i);
-            return;
-        }
     }
 }
 } // namespace
@@ -109,6 +99,8 @@ void LibraryCheckPanel::install()
         file->insertAction(before, m_dialAction);
     }
     connect(m_dialAction, &QAction::triggered, this, &LibraryCheckPanel::showDialDialog);
+    // The command's words follow every language, with or without a library.
+    connect(&m_form, &TMain_Form::languageApplied, this, &LibraryCheckPanel::retitle);
     // A language switch reopens the library in the new language: the command's words follow, and
     // findings of the old language are cleared rather than left standing.
     connect(&m_manager, &TManage_DataLib::libraryOpened, this, [this] {
@@ -131,7 +123,7 @@ void LibraryCheckPanel::retitle()
 void LibraryCheckPanel::runCheck()
 {
     if (!m_manager.isOpen()) {
-        m_prompter.warn(m_pack.text(583));
+        m_prompter.warn(m_pack.text(CheckTexts::OpenFirst));
         return;
     }
     CheckFindings findings;
@@ -146,7 +138,7 @@ void LibraryCheckPanel::runCheck()
 void LibraryCheckPanel::showDialDialog()
 {
     if (!m_manager.isOpen()) {
-        m_prompter.warn(m_pack.text(583));
+        m_prompter.warn(m_pack.text(CheckTexts::OpenFirst));
         return;
     }
     // The library as a save would write it: what the exchange would get.
@@ -180,17 +172,17 @@ void LibraryCheckPanel::showFinding(const CheckFinding &finding)
             showSheetHolding(m_form, widget);
         return;
     }
-    for (TableGridView *view : m_form.findChildren<TableGridView *>()) {
-        if (view->grid() != cell.grid)
-            continue;
-        // A row hidden by the grid's filter is shown by showing every row.
-        if (!view->indexOfCell(cell.row, cell.column).isValid())
-            cell.grid->setFilterActive(false);
-        showSheetHolding(m_form, view);
-        view->setCurrentCell(cell.row, cell.column);
-        view->setFocus(Qt::OtherFocusReason);
+    showGridCell(m_form, cell.grid, cell.row, cell.column);
+}
+
+void LibraryCheckPanel::refreshShownFindings()
+{
+    // Findings stay true to the tables: an edit or an undo that mended one takes it off the list.
+    if (!m_dock->isVisible() || !m_manager.isOpen())
         return;
-    }
+    CheckFindings findings;
+    if (m_gate.check(findings))
+        m_dock->setFindings(findings);
 }
 
 } // namespace taroba

@@ -46,6 +46,8 @@ public:
     void showDialDialog();
     // Runs the dial dialog; a test replaces the modal run.
     std::function<void(DialDialog &)> runDialDialog;
+    // The tables changed (an edit, an undo): the findings in view are checked again.
+    void refreshShownFindings();
 
 private:
     void showFindings(const CheckFindings &findings);

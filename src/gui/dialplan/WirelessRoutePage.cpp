@@ -107,9 +107,17 @@ void WirelessRoutePage::commitClassField(int k)
     if (m_committing)
         return;
     m_committing = true;
-    m_classes.setClassText(k, m_classFields.at(k)->text());
+    QLineEdit *field = m_classFields.at(k);
+    const QString typed = field->text();
+    const bool stored = m_classes.setClassText(k, typed);
     m_committing = false;
     showClasses();
+    if (stored)
+        return;
+    // Refused: the typed text stays for its correction, as a grid's editor keeps it.
+    field->setText(typed);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void WirelessRoutePage::showClasses()

@@ -3,7 +3,9 @@
 #include "core/base/Prompter.h"
 #include "core/exchanges/ExchangeList.h"
 #include "core/i18n/TLanguage_Pack.h"
+#include "core/ops/ExchangeAddress.h"
 #include "core/ops/LoginSession.h"
+#include "core/tables/grid/CellChecks.h"
 #include "devicelink/mtc.h"
 
 #include <QComboBox>
@@ -22,6 +24,8 @@ namespace taroba {
 namespace {
 constexpr int TextTimedOut = 706;
 constexpr int TextExchange = 1156;
+constexpr int TextTarget = 1455;
+constexpr int TextPort = 1456;
 
 QLabel *fieldLabel(const char *name, const QString &text, QWidget *buddy)
 {
@@ -43,6 +47,13 @@ TLogin_Form::TLogin_Form(LoginSession &session, const TLanguage_Pack &pack, Prom
 
     m_host = new QLineEdit;
     m_host->setObjectName(QStringLiteral("RemoteIP_TeSEdit"));
+    m_host->setMinimumWidth(220);
+    m_port = new QLineEdit;
+    m_port->setObjectName(QStringLiteral("Port_TeSEdit"));
+    m_port->setMaxLength(5);
+    m_target = new QLabel;
+    m_target->setObjectName(QStringLiteral("Target_Label"));
+    m_target->setWordWrap(true);
     m_user = new QLineEdit;
     m_user->setObjectName(QStringLiteral("UserName_TeSEdit"));
     m_password = new QLineEdit;
@@ -56,6 +67,7 @@ TLogin_Form::TLogin_Form(LoginSession &session, const TLanguage_Pack &pack, Prom
     auto *fields = new QFormLayout;
     fields->addRow(m_exchangesLabel, m_exchanges);
     fields->addRow(fieldLabel("TeLabel3", QStringLiteral("主机IP:"), m_host), m_host);
+    fields->addRow(fieldLabel("Port_Label", pack.text(TextPort), m_port), m_port);
     fields->addRow(fieldLabel("TeLabel1", QStringLiteral("用户名:"), m_user), m_user);
     fields->addRow(fieldLabel("TeLabel2", QStringLiteral("密码:"), m_password), m_password);
 
@@ -89,18 +101,21 @@ TLogin_Form::TLogin_Form(LoginSession &session, const TLanguage_Pack &pack, Prom
     m_timer->setInterval(TimerInterval);
 
     auto *layout = new QVBoxLayout(this);
+    // The dialog is as tall as what it shows: the waiting panel takes its room back when it hides.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(fields);
+    layout->addWidget(m_target);
     layout->addWidget(m_panel);
     layout->addLayout(buttons);
 
     connect(m_login, &QPushButton::clicked, this, &TLogin_Form::Login_TeButtonClick);
     connect(m_cancel, &QPushButton::clicked, this, &TLogin_Form::TeButton2Click);
-    for (QLineEdit *field : {m_host, m_user, m_password})
+    for (QLineEdit *field : {m_host, m_port, m_user, m_password})
         connect(field, &QLineEdit::returnPressed, m_login, &QPushButton::click);
+    for (QLineEdit *field : {m_host, m_port})
+        connect(field, &QLineEdit::textChanged, this, &TLogin_Form::showTarget);
     connect(m_timer, &QTimer::timeout, this, &TLogin_Form::Login_TimerTimer);
     connect(m_exchanges, qOverload<int>(&QComboBox::activated), this, &TLogin_Form::exchangeChosen);
-    // An address typed by hand is an exchange on the usual port.
-    connect(m_host, &QLineEdit::textEdited, this, [this] { m_session.control().setRemotePort(mtc::kDefaultPort); });
     loadExchanges();
     connect(&m_session, &LoginSession::loginAnswered, this, &TLogin_Form::loginAnswered);
     connect(&m_session, &LoginSession::loginSucceeded, this, &TLogin_Form::loginSucceeded);
@@ -128,9 +143,19 @@ void TLogin_Form::exchangeChosen(int index)
     if (entry.size() != 3)
         return;
     m_host->setText(entry.at(0).toString());
-    m_session.control().setRemotePort(entry.at(1).toInt());
+    m_port->setText(QString::number(entry.at(1).toInt()));
     m_user->setText(entry.at(2).toString());
     m_password->setFocus();
+}
+
+void TLogin_Form::showTarget()
+{
+    const ExchangeAddress address = ExchangeAddress::parse(m_host->text(), m_port->text(), mtc::kDefaultPort);
+    const QString text = address.isValid()
+                             ? formatPackText(m_pack.text(TextTarget), ExchangeAddress::display(address.host, address.port))
+                             : address.problemText(m_pack);
+    m_target->setText(text);
+    m_target->setAccessibleName(text);
 }
 
 QWidget *TLogin_Form::waitingPanel() const
@@ -155,15 +180,29 @@ void TLogin_Form::showEvent(QShowEvent *event)
 {
     const TloginParam &param = m_session.loginParam();
     m_host->setText(param.hostIP);
+    // The port the last login used, in view: nothing is kept that the dialog does not show.
+    m_port->setText(QString::number(m_session.control().remotePort()));
     m_user->setText(param.loginName);
     m_password->setText(param.passWord);
+    showTarget();
     QDialog::showEvent(event);
 }
 
 void TLogin_Form::Login_TeButtonClick()
 {
+    const ExchangeAddress address = ExchangeAddress::parse(m_host->text(), m_port->text(), mtc::kDefaultPort);
+    if (!address.isValid()) {
+        m_prompter.warn(address.problemText(m_pack));
+        QLineEdit *field = m_host;
+        if (address.problem == ExchangeAddress::Problem::BadPort && !address.portFromAddress)
+            field = m_port;
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
     m_answered = false;
-    m_session.Login(m_host->text(), m_user->text(), m_password->text());
+    m_session.control().setRemotePort(address.port);
+    m_session.Login(address.host, m_user->text(), m_password->text());
     // An answer may have come back at once; wait only when it is still out.
     if (m_answered)
         return;

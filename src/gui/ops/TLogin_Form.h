@@ -15,8 +15,9 @@ class LoginSession;
 class Prompter;
 class TLanguage_Pack;
 
-// The login dialog: exchange address, user name and a masked password, and a waiting panel whose
-// bar moves while the exchange is asked. Enter in any field logs in. The dialog closes when the
+// The login dialog: exchange address and port, user name and a masked password, a line that says
+// where the login goes, and a waiting panel whose bar moves while the exchange is asked. An address
+// or port that cannot be, or an empty password, is told before anything is sent. Enter in any field logs in. The dialog closes when the
 // exchange accepts; it stays for another try when the login fails. The password is shown masked
 // only, and leaves the dialog only for the control.
 class TLogin_Form : public QDialog
@@ -34,6 +35,10 @@ public:
     void prepareToShow();
 
     QLineEdit *hostField() const { return m_host; }
+    // The port; empty for the usual one. A port in the address field ("host:port") wins.
+    QLineEdit *portField() const { return m_port; }
+    // Says which exchange and port the login will use, or what is wrong with them.
+    QLabel *targetLabel() const { return m_target; }
     QLineEdit *userField() const { return m_user; }
     QLineEdit *passwordField() const { return m_password; }
     // The named exchanges (exchanges.ini); shown only when there is one. Choosing one fills the
@@ -59,6 +64,7 @@ private:
     void loginFailed();
 
     void exchangeChosen(int index);
+    void showTarget();
 
     LoginSession &m_session;
     const TLanguage_Pack &m_pack;
@@ -66,6 +72,8 @@ private:
     QComboBox *m_exchanges;
     QLabel *m_exchangesLabel;
     QLineEdit *m_host;
+    QLineEdit *m_port;
+    QLabel *m_target;
     QLineEdit *m_user;
     QLineEdit *m_password;
     QPushButton *m_login;

@@ -30,6 +30,51 @@ private:
     bool m_done = false;
 };
 
+// One step of a table without grids: its contents before and after. Steps of one field that follow
+// each other are one step ("typing a value" is undone as a whole).
+class TableStepCommand : public QUndoCommand
+{
+public:
+    static constexpr int Id = 0x7461; // any id shared by the table steps only
+
+    TableStepCommand(GridUndo &owner, LibraryTable *table, QString field,
+                     std::shared_ptr<LibraryTable::Snapshot> before, std::shared_ptr<LibraryTable::Snapshot> after)
+        : m_owner(owner)
+        , m_table(table)
+        , m_field(std::move(field))
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {
+    }
+
+    int id() const override { return Id; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const TableStepCommand *>(other);
+        if (next->m_table != m_table || next->m_field != m_field)
+            return false;
+        m_after = next->m_after;
+        return true;
+    }
+    void undo() override { m_owner.applyTable(m_table, *m_before, m_field); }
+    void redo() override
+    {
+        if (m_done) {
+            m_owner.applyTable(m_table, *m_after, m_field);
+            return;
+        }
+        m_done = true; // pushed: the change is already in the table
+    }
+
+private:
+    GridUndo &m_owner;
+    LibraryTable *m_table;
+    QString m_field;
+    std::shared_ptr<LibraryTable::Snapshot> m_before;
+    std::shared_ptr<LibraryTable::Snapshot> m_after;
+    bool m_done = false;
+};
+
 namespace {
 
 bool sameData(const QList<QStringList> &a, const QList<QStringList> &b)
@@ -77,11 +122,56 @@ void GridUndo::watch(StringGrid *grid)
     });
 }
 
+void GridUndo::watchTable(LibraryTable *table)
+{
+    m_tables.push_back({table, std::shared_ptr<LibraryTable::Snapshot>(table->snapshot())});
+}
+
+void GridUndo::rememberTables()
+{
+    for (WatchedTable &watched : m_tables)
+        watched.contents = std::shared_ptr<LibraryTable::Snapshot>(watched.table->snapshot());
+}
+
+void GridUndo::tableChanged(LibraryTable *table, const QString &field)
+{
+    // A load, an undo or redo, or a grid command (the VPN grid holds a settings value) brings the
+    // table's contents up to date when it ends.
+    if (m_applying || m_loading || m_commandDepth > 0)
+        return;
+    for (WatchedTable &watched : m_tables) {
+        if (watched.table != table)
+            continue;
+        std::shared_ptr<LibraryTable::Snapshot> after(table->snapshot());
+        if (watched.contents && after->file == watched.contents->file && after->rows == watched.contents->rows)
+            return;
+        std::shared_ptr<LibraryTable::Snapshot> before = watched.contents;
+        watched.contents = after;
+        if (before)
+            m_stack.push(new TableStepCommand(*this, table, field, std::move(before), std::move(after)));
+        return;
+    }
+}
+
+void GridUndo::applyTable(LibraryTable *table, const LibraryTable::Snapshot &contents, const QString &field)
+{
+    const bool outer = !m_applying;
+    m_applying = true;
+    table->restore(contents);
+    // Away from the clean point the table holds changes; back at it, followCleanState says so.
+    table->setModified(true);
+    if (outer)
+        m_applying = false;
+    rememberTables();
+    Q_EMIT tableStepApplied(table, field);
+}
+
 void GridUndo::startAfresh()
 {
     if (m_stack.count() > 0)
         m_stack.clear();
     m_stack.setClean();
+    rememberTables();
 }
 
 void GridUndo::loadStarted()
@@ -94,6 +184,8 @@ void GridUndo::loadEnded(bool loaded)
     m_loading = false;
     if (loaded)
         startAfresh();
+    else
+        rememberTables();
 }
 
 void GridUndo::commandStarted()
@@ -123,6 +215,7 @@ void GridUndo::commandFinished()
     m_rowsAtStart.clear();
     if (!changes.isEmpty())
         m_stack.push(new GridStepCommand(*this, std::move(changes)));
+    rememberTables();
 }
 
 void GridUndo::apply(const QList<GridChange> &changes, bool forward)
@@ -135,8 +228,29 @@ void GridUndo::apply(const QList<GridChange> &changes, bool forward)
         for (const GridChange &change : changes)
             if (change.grid)
                 change.grid->restoreAllRows(forward ? change.after : change.before, tellRules);
-    if (outer)
-        m_applying = false;
+    if (!outer)
+        return;
+    m_applying = false;
+    rememberTables();
+    // Where the step is: the first cell that differs, rows added or removed included.
+    for (const GridChange &change : changes) {
+        if (!change.grid)
+            continue;
+        const int rows = int(qMax(change.before.size(), change.after.size()));
+        for (int row = 1; row < rows; ++row) {
+            const QStringList was = change.before.value(row);
+            const QStringList is = change.after.value(row);
+            if (was == is)
+                continue;
+            const int columns = int(qMax(was.size(), is.size()));
+            int column = 0;
+            while (column < columns && was.value(column) == is.value(column))
+                ++column;
+            const int shownRow = qMin(row, change.grid->allRowCount() - 1);
+            Q_EMIT stepApplied(change.grid, shownRow, column < columns ? column : 0);
+            return;
+        }
+    }
 }
 
 void GridUndo::followCleanState()
@@ -150,6 +264,8 @@ void GridUndo::followCleanState()
     for (const QPointer<StringGrid> &grid : std::as_const(m_grids))
         if (grid)
             grid->setModified(false);
+    for (const WatchedTable &watched : m_tables)
+        watched.table->setModified(false);
     if (outer)
         m_applying = false;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/tables/common/LibraryTable.h"
 #include "core/tables/grid/StringGrid.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUndoStack>
+
+#include <memory>
+#include <vector>
 
 namespace taroba {
 
@@ -25,6 +29,11 @@ public:
 
     QUndoStack &stack() { return m_stack; }
     void watch(StringGrid *grid);
+    // A table whose contents are no grid (host settings, voice script): each change the user makes
+    // is a step too, its contents before and after; further changes of the same field go into the
+    // same step. The owner tells of every change through tableChanged().
+    void watchTable(LibraryTable *table);
+    void tableChanged(LibraryTable *table, const QString &field);
     // A library was opened: nothing before it can be undone.
     void startAfresh();
     // An open is loading the tables: what it changes is not an edit. An open that fails puts every
@@ -39,12 +48,22 @@ public:
         QList<QStringList> after;
     };
 
+Q_SIGNALS:
+    // An undo or redo put a step back or forward: the first cell it changed (row over all rows),
+    // for the window to show where the change is.
+    void stepApplied(StringGrid *grid, int row, int column);
+    // The same for a step of a table without grids: the field it changed.
+    void tableStepApplied(LibraryTable *table, const QString &field);
+
 private:
     void commandStarted();
     void commandFinished();
     void changedOutside();
     void followCleanState();
     void apply(const QList<GridChange> &changes, bool forward);
+    void applyTable(LibraryTable *table, const LibraryTable::Snapshot &contents, const QString &field);
+    // What the watched tables hold now: the "before" of their next step.
+    void rememberTables();
 
     QUndoStack m_stack;
     QList<QPointer<StringGrid>> m_grids;
@@ -53,7 +72,13 @@ private:
     bool m_applying = false; // an undo or redo runs: the changes it sets off are its own
     bool m_clearing = false;
     bool m_loading = false;
+    struct WatchedTable {
+        LibraryTable *table;
+        std::shared_ptr<LibraryTable::Snapshot> contents;
+    };
+    std::vector<WatchedTable> m_tables;
     friend class GridStepCommand;
+    friend class TableStepCommand;
 };
 
 } // namespace taroba

@@ -66,6 +66,9 @@ QWidget *TableCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
         break;
     }
     Q_UNUSED(option)
+    // A password is masked while it is typed too, unless the page shows passwords.
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && grid->isColumnMasked(index.column()) && !grid->maskShown())
+        line->setEchoMode(QLineEdit::Password);
     editor->setAutoFillBackground(true);
     return editor;
 }

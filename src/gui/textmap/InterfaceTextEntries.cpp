@@ -234,6 +234,8 @@ QList<TextMapEntry> tableTextEntries()
         {TextNo(703), LoginWindow, "TeLabel3", Caption},
         {TextNo(704), LoginWindow, "Login_TeButton", Caption},
         {TextNo(705), LoginWindow, "TeButton2", Caption},
+        {TextNo(1156), LoginWindow, "Exchange_Label", Caption},
+        {TextNo(1456), LoginWindow, "Port_Label", Caption},
 
         // Music upload dialog.
         {TextNo(750), MusicWindow, "TMusic_Form", Window},
@@ -251,6 +253,8 @@ QList<TextMapEntry> tableTextEntries()
         {TextNo(1003), MainWindow, "OpenSample_Action", Caption},
         {TextNo(1004), MainWindow, "Save_Action", Caption},
         {TextNo(1005), MainWindow, "test1", Caption},
+        {TextNo(1473), MainWindow, "LibExport_Action", Caption},
+        {TextNo(1474), MainWindow, "LibImport_Action", Caption},
         {TextNo(77), MainWindow, "Quit_Action", Caption},
         {TextNo(1006), MainWindow, "StartTitle_Label", Caption},
         {TextNo(1007), MainWindow, "OpenFolder_StartButton", Caption},
@@ -259,6 +263,7 @@ QList<TextMapEntry> tableTextEntries()
         {TextNo(1010), MainWindow, "OpenSample_StartNote", Caption},
         {TextNo(1011), MainWindow, "Login_StartButton", Caption},
         {TextNo(1012), MainWindow, "Login_StartNote", Caption},
+        {TextNo(1458), MainWindow, "LoginSim_StartNote", Caption},
 
         // Progress window.
         {TextNo(979), ProgressWindow, "Cancel_TeButton", Caption},

@@ -1,6 +1,7 @@
 // What an upload would change on a slot of a simulated exchange started by the test.
 
 #include "core/compare/SlotCompare.h"
+#include "core/tables/grid/CellChecks.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
@@ -111,7 +112,8 @@ private Q_SLOTS:
         SlotCompare compare(m_set->tables(), *m_control, programFiles(), m_pack, m_prompter, m_progress);
         compare.setLoggedInCheck([] { return false; });
         QVERIFY(!compare.start(0));
-        QCOMPARE(m_prompter.messages.size(), 1);
+        // The compare's own words, not the download's.
+        QCOMPARE(m_prompter.texts(), QStringList{formatPackText(m_pack.text(1470), m_pack.text(95))});
     }
 
     // A link lost under the fetch ends the compare without changes; the chain has told the user.

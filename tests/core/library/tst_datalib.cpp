@@ -6,6 +6,7 @@
 #include "core/check/LibraryImage.h"
 #include "core/settings/VoiceScript.h"
 #include "core/tables/common/LibraryTable.h"
+#include "core/tables/dialplan/VpnPrefixTable.h"
 #include "core/tables/ports/PortTable.h"
 #include "support/RecordingPrompter.h"
 #include "support/EditedSamples.h"
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void saveThenOpenGivesTheSameTables();
     void slotOpenLeavesMissingTablesAndNamesTheSlot();
     void saveRefusedWithoutLibrary();
+    void theLibraryKeepsItsOrigin_data();
+    void theLibraryKeepsItsOrigin();
+    void vpnTitlesFollowTheLanguage();
     void saveThatCannotWriteTouchesNothing();
     void modifiedFollowsEditsOpensAndSaves();
     void snapshotPutsBackEveryTable();
@@ -269,6 +273,71 @@ void TestDataLib::saveRefusedWithoutLibrary()
     QVERIFY(!l.manager->SaveFolderLibrary(out));
     QCOMPARE(l.prompter.texts(), QStringList{l.pack.text(583)});
     QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+void TestDataLib::theLibraryKeepsItsOrigin_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("own folder: saved back there") << "own";
+    QTest::newRow("read-only sample: a save goes elsewhere") << "sample";
+    QTest::newRow("slot: a save goes elsewhere") << "slot";
+}
+
+void TestDataLib::theLibraryKeepsItsOrigin()
+{
+    QFETCH(QString, origin);
+    Library l;
+    const QString own = l.sampleCopy(QStringLiteral("own"), kAll);
+    const QString sample = l.sampleCopy(QStringLiteral("sample"), kAll);
+    // Named without its slash and through a link: the folder is the same.
+    QVERIFY(QFile::link(l.home.filePath(QStringLiteral("sample")), l.home.filePath(QStringLiteral("sampleLink"))));
+    l.manager->addReadOnlyFolder(l.home.filePath(QStringLiteral("sampleLink")));
+    QString title;
+    QString target;
+    if (origin == QLatin1String("slot")) {
+        QVERIFY(l.manager->OpenFolderLibrary(own));
+        QVERIFY(l.manager->SaveSlotLibrary(QStringLiteral("lib_b")));
+        QVERIFY(l.manager->OpenSlotLibrary(QStringLiteral("lib_b")));
+        title = TManage_DataLib::BaseCaption + l.pack.text(576) + QStringLiteral("lib_b");
+    } else {
+        const QString folder = origin == QLatin1String("own") ? own : sample;
+        QVERIFY(l.manager->OpenFolderLibrary(folder));
+        title = TManage_DataLib::BaseCaption + l.pack.text(582) + folder;
+        if (origin == QLatin1String("own"))
+            target = own;
+    }
+    QCOMPARE(l.manager->saveTarget(), target);
+
+    // A language change reloads the library through the working folder: it stays what it was.
+    QString error;
+    QVERIFY2(l.manager->SaveSlotLibrary(QStringLiteral("lib_ZipTemp"), &error), qPrintable(error));
+    QVERIFY(l.manager->ReloadOpenLibrary(l.manager->workingFolder()));
+    QCOMPARE(l.manager->windowTitle(), title);
+    QCOMPARE(l.manager->saveTarget(), target);
+
+    // The sample is never written, whoever asks, and the message says where to save instead.
+    const QByteArray shipped = testfiles::readAll(sample + QStringLiteral("TP.csv"));
+    l.prompter.messages.clear();
+    QVERIFY(!l.manager->SaveFolderLibrary(sample));
+    QCOMPARE(l.prompter.texts(), QStringList{l.pack.text(1450)});
+    QCOMPARE(testfiles::readAll(sample + QStringLiteral("TP.csv")), shipped);
+
+    // Saved elsewhere, the library lives there: the next save goes to that folder.
+    const QString chosen = l.folder(QStringLiteral("chosen"));
+    QVERIFY(l.manager->SaveFolderLibrary(chosen));
+    QCOMPARE(l.manager->saveTarget(), chosen);
+    QCOMPARE(l.manager->windowTitle(), TManage_DataLib::BaseCaption + l.pack.text(582) + chosen);
+}
+
+void TestDataLib::vpnTitlesFollowTheLanguage()
+{
+    // The VPN prefixes are a list of the host settings, not a table of their own: a language
+    // change retitles them with the tables.
+    Library l;
+    l.pack.texts[760] = QStringLiteral("Group");
+    l.pack.texts[761] = QStringLiteral("VPN prefix");
+    l.set->tables().retitleAll();
+    QCOMPARE(l.set->vpnPrefixes().grid().titles(), QStringList({"Group", "VPN prefix"}));
 }
 
 void TestDataLib::saveThatCannotWriteTouchesNothing()

@@ -17,6 +17,8 @@ private slots:
     void loginRemembersHostAndUserNeverThePassword();
     void failedLogin_data();
     void failedLogin();
+    void linkLostWhileLoggedIn_data();
+    void linkLostWhileLoggedIn();
     void reboot();
     void rebootOutcome_data();
     void rebootOutcome();
@@ -89,11 +91,11 @@ void TestLoginSession::failedLogin_data()
     QTest::addColumn<bool>("loggedInBefore");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("wrong password") << "admin" << "guess" << false << "errCode:1002;errDesc:登录密码不正确!";
-    QTest::newRow("unknown user") << "nobody" << "vexol" << false << "errCode:1001;errDesc:用户名不存在!";
+    QTest::newRow("wrong password") << "admin" << "guess" << false << "T1457\nerrCode:1002;errDesc:登录密码不正确!";
+    QTest::newRow("unknown user") << "nobody" << "vexol" << false << "T1459\nerrCode:1001;errDesc:用户名不存在!";
     // A later failure leaves the flag as the last success set it.
     QTest::newRow("wrong password after a login") << "admin" << "guess" << true
-                                                  << "errCode:1002;errDesc:登录密码不正确!";
+                                                  << "T1457\nerrCode:1002;errDesc:登录密码不正确!";
 }
 
 void TestLoginSession::failedLogin()
@@ -123,6 +125,46 @@ void TestLoginSession::failedLogin()
     // Nothing of a refused login is remembered.
     QCOMPARE(fx.readFile(QStringLiteral("ini/sys.ini")), settingsBefore);
     QVERIFY(!everythingWritten(fx.path(QString())).contains(password.toUtf8()));
+}
+
+void TestLoginSession::linkLostWhileLoggedIn_data()
+{
+    QTest::addColumn<LinkGuard::Operation>("running");
+    QTest::addColumn<QString>("errCode");
+    QTest::addColumn<QString>("box"); // the session's own box; empty: none
+    const QString timeout = QString::number(mtc::kTimeoutErrorNumber);
+    QTest::newRow("idle link closed: the session tells")
+        << LinkGuard::Operation::None << "1" << "errCode:1;errDesc:closed by the exchange";
+    // The control's own words for a time-out are said in the user's language.
+    QTest::newRow("idle link silent: told in the pack's words")
+        << LinkGuard::Operation::None << timeout << QStringLiteral("errCode:%1;errDesc:T1471").arg(timeout);
+    QTest::newRow("under a library transfer: the transfer tells") << LinkGuard::Operation::LibraryTransfer << timeout
+                                                                  << QString();
+    QTest::newRow("under a music upload: the upload tells") << LinkGuard::Operation::MusicUpload << "1" << QString();
+}
+
+void TestLoginSession::linkLostWhileLoggedIn()
+{
+    // A link that breaks after the login is no longer "logged in", and one outcome gets one box.
+    QFETCH(LinkGuard::Operation, running);
+    QFETCH(QString, errCode);
+    QFETCH(QString, box);
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    RecordingPrompter prompter;
+    RecordingProgress status;
+    LoginSession session(fx.control, *fx.settings, fx.pack, prompter, &status);
+    QSignalSpy succeeded(&session, &LoginSession::loginSucceeded);
+    session.Login(QStringLiteral("127.0.0.1"), QStringLiteral("admin"), QStringLiteral("vexol"));
+    QVERIFY(succeeded.wait(5000));
+    QSignalSpy changed(&session, &LoginSession::loggedInChanged);
+    if (running != LinkGuard::Operation::None)
+        QVERIFY(session.linkGuard().acquire(running));
+    session.mtc1loginErr(errCode, QStringLiteral("closed by the exchange"));
+    QVERIFY(!session.LoggedIn());
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(status.statusLine.startsWith(QStringLiteral("T1451")), qPrintable(status.statusLine));
+    QCOMPARE(prompter.texts(), box.isEmpty() ? QStringList() : QStringList{box});
 }
 
 void TestLoginSession::reboot()

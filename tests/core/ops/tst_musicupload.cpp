@@ -148,6 +148,9 @@ void TestMusicUpload::sendsCheckedFilesInPathOrder()
     QVERIFY(log[2].endsWith(" next:" + paths[1]));
     QVERIFY(log[3].endsWith("| done."));
     QVERIFY(log[4].endsWith(" all done"));
+    // The status line follows the file under way.
+    QCOMPARE(m_status.events.filter(QStringLiteral("status:")),
+             QStringList({"status:sending music.pcm", "status:T562", "status:sending Talk5.PCM", "status:T562"}));
     QCOMPARE(m_chain->selected(), 1);
     QCOMPARE(m_chain->state(), MusicUpload::State::Complete);
     QVERIFY(m_chain->resultVisible() && !m_chain->uploadVisible() && !m_chain->closeVisible());

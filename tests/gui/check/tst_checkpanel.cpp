@@ -123,7 +123,7 @@ void TestCheckPanel::commandOnToolBarAndF7()
     QTRY_VERIFY(w.dock()->isVisible());
     QCOMPARE(w.list()->topLevelItemCount(), 1);
     QCOMPARE(w.list()->topLevelItem(0)->text(3), QStringLiteral("empty-route-group"));
-    QCOMPARE(w.dock()->summary()->text(), QStringLiteral("The check found 0 errors and 1 warnings."));
+    QCOMPARE(w.dock()->summary()->text(), QStringLiteral("The check found 0 errors and 1 warning."));
     QVERIFY(w.prompter.messages.isEmpty());
 }
 
@@ -205,7 +205,7 @@ void TestCheckPanel::saveAsksWhenTheCheckFindsErrors()
     if (answer)
         w.prompter.answers << answer;
     QCOMPARE(w.manager->SaveFolderLibrary(target.path() + QLatin1Char('/')), saved);
-    const QString question = w.pack.text(CheckTexts::AskBeforeSave).replace(QLatin1String("%1"), QLatin1String("1"));
+    const QString question = w.pack.text(CheckTexts::AskBeforeSave).replace(QLatin1String("%1"), w.pack.text(CheckTexts::OneError));
     QCOMPARE(w.prompter.texts().contains(question), answer != 0);
     // Nothing written unless the save went on.
     QCOMPARE(QFile::exists(target.filePath(QStringLiteral("TP.csv"))), saved);
@@ -217,7 +217,7 @@ void TestCheckPanel::saveAsksWhenTheCheckFindsErrors()
         w.prompter.answers << int(Prompter::No);
         QVERIFY(!w.panel->gate().confirm(CheckGate::Purpose::Upload));
         QCOMPARE(w.prompter.messages.constLast().text,
-                 w.pack.text(CheckTexts::AskBeforeUpload).replace(QLatin1String("%1"), QLatin1String("1")));
+                 w.pack.text(CheckTexts::AskBeforeUpload).replace(QLatin1String("%1"), w.pack.text(CheckTexts::OneError)));
     }
 }
 

@@ -78,7 +78,7 @@ void TestDialplanPages::prefixCodePage()
     QCOMPARE(table.grid().cell(3, 3), QStringLiteral("010"));
     type(view, 3, 3, QStringLiteral("01,0"));
     QCOMPARE(table.grid().cell(3, 3), QStringLiteral("010"));
-    QCOMPARE(prompter.texts(), QStringList({"s870 ,"}));
+    QCOMPARE(prompter.texts(), QStringList({"s870 ','"}));
 
     // The kind comes from its list.
     auto *box = qobject_cast<QComboBox *>(openEditor(view, 3, 4));
@@ -111,7 +111,7 @@ void TestDialplanPages::wirelessRoutePage()
     type(view, 1, 0, QStringLiteral("9"));
     type(view, 1, 1, QStringLiteral("135\"0"));
     QCOMPARE(table.grid().rowCells(1), QStringList({"9", "", ""}));
-    QCOMPARE(prompter.texts(), QStringList({"s870 \""}));
+    QCOMPARE(prompter.texts(), QStringList({"s870 '\"'"}));
 
     auto *add = page.findChild<QPushButton *>(QStringLiteral("tefxButton2"));
     auto *del = page.findChild<QPushButton *>(QStringLiteral("tefxButton6"));
@@ -122,7 +122,8 @@ void TestDialplanPages::wirelessRoutePage()
     QCOMPARE(table.segmentCount(), 1);
     QCOMPARE(table.grid().cell(1, 0), QStringLiteral("9"));
 
-    // The class fields go through the rules: a refused text gives way to the stored one.
+    // The class fields go through the rules: a refused text stays in the field for its
+    // correction, as in a grid's editor, and the class keeps what it held.
     classes.setFromSettingText(QStringLiteral("1,2"));
     QCOMPARE(page.classField(1)->text(), QStringLiteral("2"));
     QLineEdit *field = page.classField(2);
@@ -133,9 +134,14 @@ void TestDialplanPages::wirelessRoutePage()
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("3,4"));
     QTest::keyClick(field, Qt::Key_Return);
-    QCOMPARE(field->text(), QStringLiteral("3"));
+    QCOMPARE(field->text(), QStringLiteral("3,4"));
+    QVERIFY(field->hasFocus());
     QCOMPARE(classes.settingText(), QStringLiteral("1,2,3"));
-    QCOMPARE(prompter.texts().last(), QStringLiteral("s870 ,"));
+    QCOMPARE(prompter.texts().last(), QStringLiteral("s870 ','"));
+    // Selected for the correction: what is typed next replaces it and is taken.
+    QTest::keyClicks(field, QStringLiteral("5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(classes.settingText(), QStringLiteral("1,2,5"));
 }
 
 void TestDialplanPages::vpnPrefixPage()

@@ -36,7 +36,7 @@ void TestRoutePage::editsThroughTheGridsAndButtons()
     // A comma in a pattern is refused with its message; the cell keeps its text.
     QVERIFY(typeIntoCell(items, 1, pattern, QStringLiteral("07,55")));
     QTRY_COMPARE(f.prompter.messages.size(), 1);
-    QVERIFY(f.prompter.messages.first().text.contains(QStringLiteral("may not contain ,")));
+    QVERIFY(f.prompter.messages.first().text.contains(QStringLiteral("may not contain ','")));
     QCOMPARE(f.route(1, RouteTable::PatternField), QStringLiteral("0755"));
     QVERIFY(typeIntoCell(items, 1, pattern, QStringLiteral("0756")));
     QTRY_COMPARE(f.route(1, RouteTable::PatternField), QStringLiteral("0756"));

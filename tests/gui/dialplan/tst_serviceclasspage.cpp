@@ -35,7 +35,7 @@ void TestServiceClassPage::editsThroughTheGridsAndMenu()
     // A quote in a class name is refused with its message; the name stays.
     QVERIFY(typeIntoCell(page.classGrid(), 1, 1, QStringLiteral("O\"ne")));
     QTRY_COMPARE(f.prompter.messages.size(), 1);
-    QVERIFY(f.prompter.messages.first().text.contains(QStringLiteral("may not contain \"")));
+    QVERIFY(f.prompter.messages.first().text.contains(QStringLiteral("may not contain '\"'")));
     QCOMPARE(f.classes->classGrid().cell(1, 1), QStringLiteral("One"));
 
     // Choosing class 2 shows its items with their group names; the menu clears the current one.

@@ -130,10 +130,11 @@ void TestDialPlanPages::passwordPageMasksAndRefusesAUsedPassword()
     const QModelIndex cell = view->indexOfCell(3, AuthPasswordTable::PasswordColumn);
     QVERIFY(view->model()->data(cell).toString() != QStringLiteral("482756"));
 
-    // The editor shows the password being edited.
+    // The editor holds the password being edited, masked while it is typed.
     QLineEdit *line = openEditor(view, 3, AuthPasswordTable::PasswordColumn);
     QVERIFY(line);
     QCOMPARE(line->text(), QStringLiteral("482756"));
+    QCOMPARE(line->echoMode(), QLineEdit::Password);
     type(line, QStringLiteral("601808"));
     dropRefused(view, line, QStringLiteral("601808"));
     QCOMPARE(f.prompter.texts(), QStringList{"This password is already used by entry 000001."});
@@ -146,6 +147,11 @@ void TestDialPlanPages::passwordPageMasksAndRefusesAUsedPassword()
 
     page.showPasswords()->setChecked(true);
     QCOMPARE(view->model()->data(cell).toString(), QStringLiteral("482757"));
+    // Shown on request, the editor shows it too.
+    line = openEditor(view, 3, AuthPasswordTable::PasswordColumn);
+    QVERIFY(line);
+    QCOMPARE(line->echoMode(), QLineEdit::Normal);
+    QTest::keyClick(line, Qt::Key_Escape);
     page.hide();
     QVERIFY(!page.showPasswords()->isChecked());
     QVERIFY(view->model()->data(cell).toString() != QStringLiteral("482757"));

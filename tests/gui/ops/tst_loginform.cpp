@@ -1,6 +1,7 @@
 #include "support/OpsFixture.h"
 
 #include "core/exchanges/ExchangeList.h"
+#include "core/ops/ExchangeAddress.h"
 #include "core/ops/LinkGuard.h"
 #include "core/ops/LoginSession.h"
 #include "gui/TMain_Form.h"
@@ -33,6 +34,8 @@ private slots:
     void loginIndicatorLastsUntilTheRestart();
     void offersNamedExchanges_data();
     void offersNamedExchanges();
+    void addressAndPortAsTyped_data();
+    void addressAndPortAsTyped();
 };
 
 void TestLoginForm::wiring()
@@ -83,7 +86,7 @@ void TestLoginForm::wiring()
     QCOMPARE(form.progressBar()->value(), 10);
     QVERIFY(form.timer()->isActive());
     QVERIFY(failed.wait(5000));
-    QCOMPARE(prompter.texts(), QStringList{"errCode:1002;errDesc:登录密码不正确!"});
+    QCOMPARE(prompter.texts(), QStringList{"T1457\nerrCode:1002;errDesc:登录密码不正确!"});
     QVERIFY(!waitingUnderBox);
     prompter.whileShown = nullptr;
     QVERIFY(!form.waitingPanel()->isVisible());
@@ -246,11 +249,77 @@ void TestLoginForm::offersNamedExchanges()
     }
     QCOMPARE(form.hostField()->text(), host);
     QCOMPARE(form.userField()->text(), user);
-    QCOMPARE(fx.control.remotePort(), port < 0 ? portBefore : port);
-    // An address typed by hand goes to the usual port again.
-    QTest::keyClick(form.hostField(), Qt::Key_9);
-    QCOMPARE(fx.control.remotePort(), 5003);
+    // The port is in view, and the line under the fields says where the login goes, or that the
+    // address (the built-in default is none) cannot be.
+    QCOMPARE(form.portField()->text().toInt(), port < 0 ? portBefore : port);
+    QCOMPARE(form.targetLabel()->text(), ExchangeAddress::isHost(host)
+                                             ? QStringLiteral("to %1:%2").arg(host).arg(port < 0 ? portBefore : port)
+                                             : QStringLiteral("T1452"));
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestLoginForm::addressAndPortAsTyped_data()
+{
+    // %P: the simulated exchange's port.
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("outcome"); // "login" or the message shown instead
+    QTest::newRow("port field") << "127.0.0.1" << "%P" << "login";
+    QTest::newRow("host:port wins over the port field") << "127.0.0.1:%P" << "1" << "login";
+    QTest::newRow("port 0") << "127.0.0.1" << "0" << "T1453";
+    QTest::newRow("port 65536 in the address") << "127.0.0.1:65536" << "%P" << "T1453";
+    QTest::newRow("port that is no number") << "127.0.0.1" << "50a3" << "T1453";
+    QTest::newRow("empty port after the colon") << "localhost:" << "%P" << "T1453";
+    QTest::newRow("dotted number that is no address") << "876.052.5.742" << "%P" << "T1452";
+    QTest::newRow("space in the host") << "exchange one" << "%P" << "T1452";
+    QTest::newRow("host that starts with a hyphen") << "-x" << "%P" << "T1452";
+    QTest::newRow("IPv6 without a closing bracket") << "[::1:5003" << "%P" << "T1452";
+    QTest::newRow("no address") << "" << "%P" << "T1454";
+}
+
+void TestLoginForm::addressAndPortAsTyped()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, outcome);
+    OpsFixture fx;
+    QVERIFY(fx.setUp());
+    const QString simPort = QString::number(fx.control.remotePort());
+    address.replace(QStringLiteral("%P"), simPort);
+    port.replace(QStringLiteral("%P"), simPort);
+    fx.control.setRemotePort(5003);
+    RecordingPrompter prompter;
+    LoginSession session(fx.control, *fx.settings, fx.pack, prompter);
+    TLogin_Form form(session, fx.pack, prompter);
+    form.prepareToShow();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.portField()->text(), QStringLiteral("5003"));
+    // Typed as a user would: each field cleared and filled, Enter in the password field.
+    const auto type = [](QLineEdit *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    };
+    type(form.hostField(), address);
+    type(form.portField(), port);
+    type(form.passwordField(), QStringLiteral("vexol"));
+    QSignalSpy succeeded(&session, &LoginSession::loginSucceeded);
+    QTest::keyClick(form.passwordField(), Qt::Key_Return);
+    if (outcome == QLatin1String("login")) {
+        QVERIFY(succeeded.wait(5000));
+        QCOMPARE(fx.control.remotePort(), simPort.toInt());
+        QVERIFY(prompter.messages.isEmpty());
+        return;
+    }
+    // Told at once, nothing sent, and the dialog stays for the correction.
+    QCOMPARE(prompter.texts(), QStringList{outcome});
+    QCOMPARE(form.targetLabel()->text(), outcome);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.waitingPanel()->isVisible());
+    QCOMPARE(succeeded.count(), 0);
+    QCOMPARE(fx.control.remotePort(), 5003);
 }
 
 QTEST_MAIN(TestLoginForm)

@@ -11,7 +11,9 @@
 #include "gui/dialplan/WirelessRoutePage.h"
 #include "gui/ports/PortPage.h"
 #include "gui/ports/TForm_TPRecordPaste.h"
+#include "core/settings/VoiceScript.h"
 #include "gui/table/GridUndo.h"
+#include "support/RecordingPrompter.h"
 #include "gui/table/NumberEdit.h"
 #include "gui/table/TableGridView.h"
 #include "gui/table/UndoActions.h"
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void unsavedMarkFollowsTheSavedState();
     void valueWithItsEffectsInAnotherTableIsOneStep();
     void failedOpenKeepsTheHistory();
+    void tableEditsAreSteps();
 
 private:
     // Builds the page of a kind of command in the window, with its tables as a library holds them;
@@ -419,6 +422,37 @@ void TestGridUndo::failedOpenKeepsTheHistory()
     f.table->TPinit_ButtonClick();
     w->undo.loadEnded(true);
     QVERIFY(!w->undo.stack().canUndo());
+}
+
+void TestGridUndo::tableEditsAreSteps()
+{
+    // A table without grids (the voice script here) has its edits in the same history; typing on
+    // in one field is one step, and an undo tells where its change is.
+    TLanguage_Pack pack;
+    RecordingPrompter prompter;
+    VoiceScript script(pack, prompter);
+    // As opened from its file: the text a load of it gives.
+    QVERIFY(script.setText(QStringLiteral("start")));
+    script.restore(*script.snapshot());
+    GridUndo undo;
+    undo.watchTable(&script);
+    connect(&script, &VoiceScript::textChanged, &undo, [&] { undo.tableChanged(&script, QString()); });
+    undo.startAfresh();
+    script.setModified(false);
+    const QString opened = script.text();
+    QSignalSpy shown(&undo, &GridUndo::tableStepApplied);
+    for (const char *typed : {"m", "me", "menu"})
+        QVERIFY(script.setText(QLatin1String(typed)));
+    QCOMPARE(undo.stack().count(), 1);
+    QVERIFY(script.isModified());
+    undo.stack().undo();
+    QCOMPARE(script.text(), opened);
+    QVERIFY(!script.isModified()); // back where it was opened
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().at(0).value<LibraryTable *>(), static_cast<LibraryTable *>(&script));
+    undo.stack().redo();
+    QCOMPARE(script.text(), QStringLiteral("menu"));
+    QVERIFY(script.isModified());
 }
 
 #include "tst_gridundo.moc"

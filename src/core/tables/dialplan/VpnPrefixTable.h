@@ -35,7 +35,7 @@ public:
     // Set-up at the first showing of the main window: titles, 16 numbered groups, width.
     void InitVpnPrefixes();
     // After a language change: the titles.
-    void retitle();
+    void retitle() override;
     // Item k of the value goes to group k + 1; groups without an item are cleared, items past the
     // sixteenth are dropped. Items that cannot be written back as they are (a quoted comma or
     // blank) are reported.

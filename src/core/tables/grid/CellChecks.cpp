@@ -106,10 +106,9 @@ QString characterName(QChar c)
         return QStringLiteral("VT");
     case '\t':
         return QStringLiteral("TAB");
-    case ' ':
-        return QStringLiteral("' '");
     default:
-        return QString(c);
+        // In quotes, so that a comma or a quote mark is not read as the sentence's own.
+        return QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
     }
 }
 

@@ -221,14 +221,14 @@ void TestAuthPasswordTable::validateCell_data()
     QTest::newRow("password new") << 2 << "111" << "111" << "";
     QTest::newRow("password empty") << 2 << "" << "" << "";
     QTest::newRow("password comma") << 2 << "1,2" << refused
-                                    << "The text may not contain ,: the file stores it without quotes.";
+                                    << "The text may not contain ',': the file stores it without quotes.";
     QTest::newRow("password not in code page") << 2 << QString::fromUtf8("p\xf0\x9f\x98\x80") << refused
                                                << "The text holds characters that the file's code page cannot store: "
                                                   "Password";
     QTest::newRow("name comma") << 1 << "Li, Wei" << refused
-                                << "The text may not contain ,: the file stores it without quotes.";
+                                << "The text may not contain ',': the file stores it without quotes.";
     QTest::newRow("name quote") << 1 << "\"Li\"" << refused
-                                << "The text may not contain \": the file stores it without quotes.";
+                                << "The text may not contain '\"': the file stores it without quotes.";
     QTest::newRow("name line break") << 1 << "Li\r\nWei" << refused
                                      << "The text may not contain CR/LF: the file stores it without quotes.";
     QTest::newRow("name chinese") << 1 << QString::fromUtf8("李伟") << QString::fromUtf8("李伟") << "";

@@ -142,7 +142,7 @@ void TestPrefixCodes::valuesTheWriterCannotWriteBackAreReportedAndStopTheSave()
     QCOMPARE(table->grid().cell(4, 1), QStringLiteral("a,b"));
     QString error;
     QCOMPARE(savedBytes(*table, &error), QByteArray());
-    QCOMPARE(error, QStringLiteral("s21: s922 4|s431|,"));
+    QCOMPARE(error, QStringLiteral("s21: s922 4|s431|','"));
     // Once corrected, the table saves.
     QVERIFY(table->grid().setData(table->grid().index(4, 1), QStringLiteral("ab")));
     QVERIFY(savedBytes(*table).startsWith("s429\r\n2,ok,1,6,\r\n"));
@@ -181,8 +181,8 @@ void TestPrefixCodes::validation_data()
     QTest::newRow("name") << 1 << QString::fromUtf8("北京") << true << "";
     QTest::newRow("prefix") << 3 << "010" << true << "";
     QTest::newRow("blank inside") << 5 << "a b" << true << "";
-    QTest::newRow("comma") << 1 << "a,b" << false << "s870 ,";
-    QTest::newRow("quote") << 2 << "a\"" << false << "s870 \"";
+    QTest::newRow("comma") << 1 << "a,b" << false << "s870 ','";
+    QTest::newRow("quote") << 2 << "a\"" << false << "s870 '\"'";
     QTest::newRow("line break") << 3 << "a\r\nb" << false << "s870 CR/LF";
     QTest::newRow("vertical tab") << 5 << QString("a") + QChar(11) << false << "s870 VT";
     QTest::newRow("outside the code page") << 5 << QString::fromUtf8("\xF0\x9F\x98\x80") << false

@@ -246,14 +246,14 @@ void TestRouteTable::validation_data()
     QTest::newRow("20 bytes") << 4 << 4 << "12345678901234567890" << "12345678901234567890" << "";
     QTest::newRow("21 bytes") << 4 << 4 << "123456789012345678901" << refused << "longer than 20";
     QTest::newRow("11 Chinese characters are 22 bytes") << 4 << 4 << QString::fromUtf8("一二三四五六七八九十一") << refused << "longer than 20";
-    QTest::newRow("pattern comma") << 4 << 4 << "1,2" << refused << "may not contain ,";
-    QTest::newRow("pattern quote") << 4 << 4 << "1\"2" << refused << "may not contain \"";
+    QTest::newRow("pattern comma") << 4 << 4 << "1,2" << refused << "may not contain ','";
+    QTest::newRow("pattern quote") << 4 << 4 << "1\"2" << refused << "may not contain '\"'";
     QTest::newRow("pattern outside the code page") << 4 << 4 << QString::fromUtf8("1ก") << refused << "cannot store";
     QTest::newRow("empty pattern") << 4 << 1 << "" << "" << "";
     QTest::newRow("field 5 comma") << 5 << 1 << "a,b" << refused << QString::fromUtf8("\",\"不允许!!!");
-    QTest::newRow("field 5 quote") << 5 << 1 << "\"a" << refused << "may not contain \"";
+    QTest::newRow("field 5 quote") << 5 << 1 << "\"a" << refused << "may not contain '\"'";
     QTest::newRow("field 5 text") << 5 << 1 << "trunk 2" << "trunk 2" << "";
-    QTest::newRow("field 6 comma") << 6 << 1 << "a,b" << refused << "may not contain ,";
+    QTest::newRow("field 6 comma") << 6 << 1 << "a,b" << refused << "may not contain ','";
     QTest::newRow("field 6 line break") << 6 << 1 << "a\nb" << refused << "may not contain CR/LF";
     QTest::newRow("field 6 vertical tab") << 6 << 1 << QStringLiteral("a\vb") << refused << "may not contain VT";
     QTest::newRow("group 64") << 2 << 1 << "64" << "64" << "";

@@ -221,8 +221,8 @@ void TestServiceClasses::editing_data()
     QTest::addColumn<QString>("message");
     const QString refused;
     QTest::newRow("class name") << true << 1 << 1 << "Office" << "Office" << "";
-    QTest::newRow("class name comma") << true << 1 << 1 << "a,b" << refused << "may not contain ,";
-    QTest::newRow("class name quote") << true << 1 << 1 << "a\"" << refused << "may not contain \"";
+    QTest::newRow("class name comma") << true << 1 << 1 << "a,b" << refused << "may not contain ','";
+    QTest::newRow("class name quote") << true << 1 << 1 << "a\"" << refused << "may not contain '\"'";
     QTest::newRow("class name outside the code page") << true << 1 << 1 << QString::fromUtf8("ก") << refused << "cannot store";
     QTest::newRow("class flag entry") << true << 1 << 2 << "Disabled" << "Disabled" << "";
     QTest::newRow("class flag other text") << true << 1 << 2 << "maybe" << refused << "";

@@ -140,7 +140,7 @@ void TestVpnPrefixes::readValuesThatCannotBeWrittenBackAreReported()
     QCOMPARE(table->settingProblem(), QStringLiteral("VPN: s922 2|s761|' '"));
     table->grid().setCell(2, 1, QStringLiteral("62"));
     table->grid().setCell(3, 1, QStringLiteral("63"));
-    QCOMPARE(table->settingProblem(), QStringLiteral("VPN: s922 4|s761|\""));
+    QCOMPARE(table->settingProblem(), QStringLiteral("VPN: s922 4|s761|'\"'"));
     table->grid().setCell(4, 1, QStringLiteral("64"));
     QCOMPARE(table->settingProblem(), QString());
 }
@@ -153,8 +153,8 @@ void TestVpnPrefixes::validation_data()
     QTest::newRow("star and hash") << "*8#" << "";
     QTest::newRow("blank") << "80 01" << "s870 ' '";
     QTest::newRow("tab") << "80\t1" << "s870 TAB";
-    QTest::newRow("comma") << "80,1" << "s870 ,";
-    QTest::newRow("quote") << "\"80" << "s870 \"";
+    QTest::newRow("comma") << "80,1" << "s870 ','";
+    QTest::newRow("quote") << "\"80" << "s870 '\"'";
     QTest::newRow("line break") << "80\n" << "s870 CR/LF";
     QTest::newRow("vertical tab") << QString(QChar(11)) << "s870 VT";
     QTest::newRow("outside the code page") << QString::fromUtf8("\xF0\x9F\x98\x80") << QString::fromUtf8("s871 \xF0\x9F\x98\x80");

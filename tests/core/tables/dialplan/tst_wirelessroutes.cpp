@@ -116,7 +116,7 @@ void TestWirelessRoutes::valuesTheWriterCannotWriteBackAreReportedAndStopTheSave
     QCOMPARE(table->grid().cell(2, 1), QStringLiteral("135,0"));
     QString error;
     QCOMPARE(savedBytes(*table, &error), QByteArray());
-    QCOMPARE(error, QStringLiteral("s855: s922 2|s858|,"));
+    QCOMPARE(error, QStringLiteral("s855: s922 2|s858|','"));
 }
 
 void TestWirelessRoutes::addStopsAt128Segments()
@@ -165,8 +165,8 @@ void TestWirelessRoutes::cellValidation_data()
     QTest::addColumn<QString>("message"); // empty: stored
     QTest::newRow("digits") << 0 << "9" << "";
     QTest::newRow("anything else typed") << 2 << "13a-5" << "";
-    QTest::newRow("comma") << 1 << "135,0" << "s870 ,";
-    QTest::newRow("quote") << 0 << "\"9" << "s870 \"";
+    QTest::newRow("comma") << 1 << "135,0" << "s870 ','";
+    QTest::newRow("quote") << 0 << "\"9" << "s870 '\"'";
     QTest::newRow("line break") << 2 << "1\n2" << "s870 CR/LF";
     QTest::newRow("vertical tab") << 2 << QString(QChar(11)) << "s870 VT";
     QTest::newRow("outside the code page") << 1 << QString::fromUtf8("\xF0\x9F\x98\x80") << QString::fromUtf8("s871 \xF0\x9F\x98\x80");
@@ -234,8 +234,8 @@ void TestWirelessRoutes::classValidation_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message"); // empty: stored
     QTest::newRow("class number") << "12" << "";
-    QTest::newRow("comma") << "1,2" << "s870 ,";
-    QTest::newRow("quote") << "\"1" << "s870 \"";
+    QTest::newRow("comma") << "1,2" << "s870 ','";
+    QTest::newRow("quote") << "\"1" << "s870 '\"'";
     QTest::newRow("line break") << "1\r" << "s870 CR/LF";
     QTest::newRow("vertical tab") << QString(QChar(11)) << "s870 VT";
 }

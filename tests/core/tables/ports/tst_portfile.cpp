@@ -571,8 +571,8 @@ void TestPortFile::saveRefusesWhatTheFileCannotHold_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("outside the code page") << QStringLiteral("user \U0001F600") << "cannot store user \U0001F600";
     QTest::newRow("outside the code page, Korean") << QStringLiteral("안녕") << "cannot store 안녕";
-    QTest::newRow("comma") << QStringLiteral("a,b") << "may not hold ,";
-    QTest::newRow("double quote") << QStringLiteral("a\"b") << "may not hold \"";
+    QTest::newRow("comma") << QStringLiteral("a,b") << "may not hold ','";
+    QTest::newRow("double quote") << QStringLiteral("a\"b") << "may not hold '\"'";
     QTest::newRow("line break") << QStringLiteral("a\r\nb") << "may not hold CR/LF";
 }
 
