@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace taroba {
@@ -15,6 +16,21 @@ namespace {
 
 // The exchange's answer for a file it does not hold.
 const QString NoSuchFile = QStringLiteral("6001");
+
+// Where the files land before they are read into memory. The link writes every file it receives
+// durably, a sync of the file and of its folder: on a disk that is a wait of many milliseconds per
+// file, and the one event loop serving every exchange of a fleet waits with it. These copies are
+// gone a moment later, so a folder in memory (the user's runtime folder, else /dev/shm) serves them
+// where there is one; the temporary folder otherwise.
+QString workParent()
+{
+    for (const QString &candidate : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
+        const QFileInfo folder(candidate);
+        if (!candidate.isEmpty() && folder.isDir() && folder.isWritable())
+            return candidate;
+    }
+    return QDir::tempPath();
+}
 
 QString fileNameOf(const QString &remote)
 {
@@ -27,7 +43,7 @@ ExchangeFetch::ExchangeFetch(const ExchangeEntry &exchange, const QString &passw
                              const QString &codePage, QObject *parent)
     : QObject(parent)
     , m_exchange(exchange)
-    , m_work(std::make_unique<QTemporaryDir>())
+    , m_work(std::make_unique<QTemporaryDir>(workParent() + QStringLiteral("/taroba-backup-XXXXXX")))
     , m_control(new mtc(this))
     , m_slots(4)
 {
