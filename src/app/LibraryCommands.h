@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QObject>
+
+class QAction;
+class QMenu;
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace taroba {
 
+class ExchangesDialog;
 class HistoryDialog;
+class LinkGuards;
+class PasswordStore;
 class LibraryArchive;
 class Prompter;
 class ProgressSurface;
@@ -24,6 +31,7 @@ class LibraryCommands : public QObject
 public:
     LibraryCommands(TMain_Form &form, TManage_DataLib &library, LibraryArchive &archive, const TLanguage_Pack &pack,
                     Prompter &prompter, QObject *parent = nullptr);
+    ~LibraryCommands() override;
 
     // Plugs every library command into the window's commands and hooks.
     void install();
@@ -55,8 +63,18 @@ public:
     // Shows the dialog; tests replace it (default: modal).
     std::function<void(HistoryDialog &)> runHistoryDialog;
 
+    // Library > Exchanges...: the named exchanges, their backups, Back up now, Add and Remove.
+    void showExchanges();
+    std::function<void(ExchangesDialog &)> runExchangesDialog;
+    // Lets the window's own link guard stand for the exchange its control talks to, so that a
+    // backup never talks to the exchange of a running chain. Called before the dialog shows.
+    std::function<void(LinkGuards &)> bindMainLink;
+    // Where exchange passwords are kept; null: the desktop's keyring. Tests hand in their own.
+    void setPasswordStore(PasswordStore *store) { m_passwordStore = store; }
+
 private:
     QString temporaryArchive() const;
+    void installExchangesAction(QMenu *menu, QAction *before);
 
     TMain_Form &m_form;
     TManage_DataLib &m_library;
@@ -66,6 +84,8 @@ private:
     // Carried across a language change, which reopens the library from the working folder.
     bool m_wasModified = false;
     QString m_sourceFolder;
+    std::unique_ptr<LinkGuards> m_exchangeGuards;
+    PasswordStore *m_passwordStore = nullptr;
 };
 
 } // namespace taroba

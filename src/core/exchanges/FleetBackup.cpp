@@ -1,5 +1,6 @@
 #include "core/exchanges/FleetBackup.h"
 
+#include "core/exchanges/BackupLog.h"
 #include "core/exchanges/ExchangeFetch.h"
 #include "core/ops/LinkGuards.h"
 
@@ -20,6 +21,7 @@ struct FleetBackup::Running
 
 FleetBackup::FleetBackup(const QString &historyFolder, int replyTimeoutMs, const QString &codePage, QObject *parent)
     : QObject(parent)
+    , m_historyFolder(historyFolder)
     , m_backup(historyFolder, replyTimeoutMs, codePage)
     , m_replyTimeoutMs(replyTimeoutMs)
     , m_codePage(codePage)
@@ -100,10 +102,50 @@ void FleetBackup::startMore()
         running->deadline->start(m_exchangeTimeoutMs);
         running->fetch->start();
     }
-    if (m_running && m_waiting.isEmpty() && m_running_jobs.isEmpty()) {
-        m_running = false;
-        QMetaObject::invokeMethod(this, &FleetBackup::finished, Qt::QueuedConnection);
+    if (m_running && m_waiting.isEmpty() && m_running_jobs.isEmpty())
+        finish();
+}
+
+void FleetBackup::finish()
+{
+    m_running = false;
+    QHash<QString, BackupLog::Entry> entries;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < m_outcomes.size(); ++i) {
+        const Outcome &outcome = m_outcomes.at(i);
+        BackupLog::Entry entry{now, QStringLiteral("unchanged"), {}, {}};
+        switch (outcome.end) {
+        case Outcome::End::TimedOut:
+            entry.reason = QStringLiteral("took longer than %1 s").arg(m_exchangeTimeoutMs / 1000);
+            break;
+        case Outcome::End::Cancelled:
+            entry.reason = QStringLiteral("cancelled");
+            break;
+        case Outcome::End::Busy:
+            entry.reason = QStringLiteral("another operation with the exchange was running");
+            break;
+        case Outcome::End::Pending:
+        case Outcome::End::Done:
+            break;
+        }
+        for (int s = 0; s < outcome.slotResults.size(); ++s) {
+            const ExchangeBackup::SlotResult &slot = outcome.slotResults.at(s);
+            if (slot.kind == ExchangeBackup::SlotResult::Kind::Failed) {
+                entry.result = QStringLiteral("failed");
+                if (entry.reason.isEmpty())
+                    entry.reason = slot.reason;
+            } else if (slot.kind == ExchangeBackup::SlotResult::Kind::Changed && entry.result != QLatin1String("failed")) {
+                entry.result = QStringLiteral("changed");
+            }
+            if (slot.drift)
+                entry.drift += QChar(QLatin1Char('A').unicode() + s);
+        }
+        entries.insert(m_pending.at(i).exchange.name, entry);
     }
+    QString error;
+    if (!entries.isEmpty())
+        BackupLog(m_historyFolder).update(entries, &error); // the versions are what counts; the log only tells
+    QMetaObject::invokeMethod(this, &FleetBackup::finished, Qt::QueuedConnection);
 }
 
 void FleetBackup::fetched(int index)

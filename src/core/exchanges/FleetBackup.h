@@ -18,7 +18,8 @@ class LinkGuards;
 // device-link session of its own (ExchangeFetch) with its four slotResults one after the other, and each
 // under the guard of its exchange. The history takes the results in turn as the exchanges end: one
 // version per exchange that changed. An exchange whose whole backup takes longer than the exchange
-// time-out is ended and fails; nothing of it is recorded.
+// time-out is ended and fails; nothing of it is recorded. How each exchange ended goes to the
+// backup log beside the history.
 class FleetBackup : public QObject
 {
     Q_OBJECT
@@ -71,8 +72,10 @@ private:
     void startMore();
     void fetched(int index);
     void end(int index, Outcome::End how);
+    void finish();
     LinkGuard &guardOf(int index);
 
+    QString m_historyFolder;
     ExchangeBackup m_backup;
     int m_jobs = DefaultJobs;
     int m_exchangeTimeoutMs = DefaultExchangeTimeoutSeconds * 1000;
