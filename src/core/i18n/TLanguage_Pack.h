@@ -10,12 +10,12 @@ namespace taroba {
 
 class Prompter;
 
-// The texts of one language pack: str_0 .. str_1999 of section "Public". A missing key reads
+// The texts of one language pack: str_0 .. str_1199 of section "Public". A missing key reads
 // "(Null)". Packs ship as UTF-8 (BOM optional); a pack in the code page reads too.
 class TLanguage_Pack
 {
 public:
-    static constexpr int TextCount = 2000;
+    static constexpr int TextCount = 1200;
     static const QString NullText; // "(Null)"
 
     TLanguage_Pack();

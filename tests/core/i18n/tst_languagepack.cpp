@@ -78,20 +78,23 @@ void TestLanguagePack::textsBeyondTheTableReadWhenAsked()
     // Texts added after the first 1001 are part of the table; a later load gives the new pack's text.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("more.lan"));
-    writeFile(path, QStringLiteral("[Public]\r\nstr_2=Ports\r\nstr_1050=Check library\r\nstr_%1=last\r\nstr_%2=beyond\r\n")
-                        .arg(TLanguage_Pack::TextCount - 1)
-                        .arg(TLanguage_Pack::TextCount)
-                        .toUtf8());
+    writeFile(path, "[Public]\r\nstr_2=Ports\r\nstr_1050=Check library\r\nstr_1199=last\r\nstr_1200=beyond\r\n");
     TLanguage_Pack pack;
     pack.LoadLanguagePack(path);
     QCOMPARE(pack.text(1050), QStringLiteral("Check library"));
     QCOMPARE(pack.text(TLanguage_Pack::TextCount - 1), QStringLiteral("last"));
     QCOMPARE(pack.text(1051), QStringLiteral("(Null)"));
-    QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("(Null)"));
+    // Past the table: up to the highest number the pack holds, gaps and beyond it "(Null)".
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("beyond"));
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount + 1), QStringLiteral("(Null)"));
 
-    writeFile(path, "[Public]\r\nstr_1050=Bibliothek\r\n");
+    writeFile(path, "[Public]\r\nstr_1050=Bibliothek\r\nstr_1620=Vermittlungen\r\nstr_99999=zu weit\r\n");
     pack.LoadLanguagePack(path);
     QCOMPARE(pack.text(1050), QStringLiteral("Bibliothek"));
+    QCOMPARE(pack.text(1620), QStringLiteral("Vermittlungen"));
+    QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("(Null)"));
+    QCOMPARE(pack.text(99999), QStringLiteral("(Null)")); // an outside pack cannot widen it without bound
+    QCOMPARE(pack.texts.size(), 1621);
 }
 
 void TestLanguagePack::caseBlindKeysAndEncodings_data()
