@@ -21,9 +21,9 @@ set(TAROBA_FUZZ_FLAGS -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefine
 file(GLOB_RECURSE TAROBA_FUZZ_CORE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/core/*.h
   ${CMAKE_SOURCE_DIR}/src/fileio/*.cpp ${CMAKE_SOURCE_DIR}/src/fileio/*.h)
-# The parts that drive the device link (the transfer chains, login, music, backup and the compare with
+# The parts that drive the device link (the transfer chains, login, music, the backups and the compare with
 # a slot) read no file: they stay out, and with them the network and the device-link library.
-list(FILTER TAROBA_FUZZ_CORE_SOURCES EXCLUDE REGEX "/src/core/ops/|/src/core/library/LibraryTransfer\\.|/src/core/exchanges/ExchangeBackup\\.|/src/core/compare/SlotCompare\\.")
+list(FILTER TAROBA_FUZZ_CORE_SOURCES EXCLUDE REGEX "/src/core/ops/|/src/core/library/LibraryTransfer\\.|/src/core/exchanges/(ExchangeBackup|ExchangeFetch|FleetBackup)\\.|/src/core/compare/SlotCompare\\.")
 add_library(taroba_core_fuzz STATIC ${TAROBA_FUZZ_CORE_SOURCES})
 set_target_properties(taroba_core_fuzz PROPERTIES AUTOMOC ON)
 target_include_directories(taroba_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -2,6 +2,9 @@
 
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
+#include "core/base/TextCodec.h"
+#include "core/exchanges/PasswordStore.h"
+#include "core/ops/LinkGuards.h"
 #include "core/history/HistoryRecorder.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
@@ -9,6 +12,7 @@
 #include "core/tables/grid/CellChecks.h"
 #include "gui/FileChooser.h"
 #include "gui/TMain_Form.h"
+#include "gui/exchanges/ExchangesDialog.h"
 #include "gui/history/HistoryDialog.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
@@ -72,6 +76,8 @@ LibraryCommands::LibraryCommands(TMain_Form &form, TManage_DataLib &library, Lib
     };
 }
 
+LibraryCommands::~LibraryCommands() = default;
+
 void LibraryCommands::install()
 {
     TMain_Form::Commands &c = m_form.commands();
@@ -104,7 +110,34 @@ void LibraryCommands::install()
         // A language switch opens the library again in the new language: the caption follows.
         connect(&m_library, &TManage_DataLib::libraryOpened, history,
                 [this, history] { history->setText(m_pack.text(HistoryDialog::TitleText)); });
+        installExchangesAction(file, before);
     }
+}
+
+void LibraryCommands::installExchangesAction(QMenu *menu, QAction *before)
+{
+    QAction *exchanges = new QAction(m_pack.text(ExchangesDialog::MenuText), menu);
+    exchanges->setObjectName(QStringLiteral("Exchanges_Action"));
+    menu->insertAction(before, exchanges);
+    connect(exchanges, &QAction::triggered, this, &LibraryCommands::showExchanges);
+    connect(&m_library, &TManage_DataLib::libraryOpened, exchanges,
+            [this, exchanges] { exchanges->setText(m_pack.text(ExchangesDialog::MenuText)); });
+}
+
+void LibraryCommands::showExchanges()
+{
+    if (!m_exchangeGuards)
+        m_exchangeGuards = std::make_unique<LinkGuards>();
+    if (bindMainLink)
+        bindMainLink(*m_exchangeGuards);
+    KeyringPasswordStore keyring;
+    PasswordStore &store = m_passwordStore ? *m_passwordStore : keyring;
+    ExchangesDialog dialog(m_library.history().folder(), QString::fromLatin1(TextCodec::ansi().name()), store,
+                           *m_exchangeGuards, m_pack, m_prompter, &m_form);
+    if (runExchangesDialog)
+        runExchangesDialog(dialog);
+    else
+        dialog.exec();
 }
 
 void LibraryCommands::showHistory()

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QObject>
+
+class QAction;
+class QMenu;
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace taroba {
 
+class ExchangesDialog;
 class HistoryDialog;
+class LinkGuards;
+class PasswordStore;
 class LibraryArchive;
 class Prompter;
 class ProgressSurface;
@@ -24,6 +31,7 @@ class LibraryCommands : public QObject
 public:
     LibraryCommands(TMain_Form &form, TManage_DataLib &library, LibraryArchive &archive, const TLanguage_Pack &pack,
                     Prompter &prompter, QObject *parent = nullptr);
+    ~LibraryCommands() override;
 
     // Plugs every library command into the window's commands and hooks.
     void install();
@@ -55,10 +63,20 @@ public:
     // Shows the dialog; tests replace it (default: modal).
     std::function<void(HistoryDialog &)> runHistoryDialog;
 
+    // Library > Exchanges...: the named exchanges, their backups, Back up now, Add and Remove.
+    void showExchanges();
+    std::function<void(ExchangesDialog &)> runExchangesDialog;
+    // Lets the window's own link guard stand for the exchange its control talks to, so that a
+    // backup never talks to the exchange of a running chain. Called before the dialog shows.
+    std::function<void(LinkGuards &)> bindMainLink;
+    // Where exchange passwords are kept; null: the desktop's keyring. Tests hand in their own.
+    void setPasswordStore(PasswordStore *store) { m_passwordStore = store; }
+
 private:
     QString temporaryArchive() const;
     QString saveAsStartFolder() const;
     QString archiveStartFolder() const;
+    void installExchangesAction(QMenu *menu, QAction *before);
 
     TMain_Form &m_form;
     TManage_DataLib &m_library;
@@ -69,6 +87,8 @@ private:
     bool m_wasModified = false;
     // The folder of the last archive exported or imported: where the next chooser starts.
     QString m_archiveFolder;
+    std::unique_ptr<LinkGuards> m_exchangeGuards;
+    PasswordStore *m_passwordStore = nullptr;
 };
 
 } // namespace taroba

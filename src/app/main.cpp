@@ -13,6 +13,7 @@
 #include "core/library/ProgramStartup.h"
 #include "core/library/LibraryTransfer.h"
 #include "core/ops/LinkGuard.h"
+#include "core/ops/LinkGuards.h"
 #include "core/ops/LoginSession.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/ports/PortNameTables.h"
@@ -148,6 +149,10 @@ int main(int argc, char *argv[])
     LibraryArchive archive(pack, prompter, &progress);
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
     libraryCommands.install();
+    // A backup from the Exchanges dialog and the window's chains never talk to one exchange at once.
+    libraryCommands.bindMainLink = [&mtc1, &linkGuard](LinkGuards &guards) {
+        guards.bind(mtc1.remoteHostIP(), mtc1.remotePort(), &linkGuard);
+    };
 
     // Log in, restart and music upload: their dialogs and the commands of the tool bar.
     DeviceOperations deviceOps(mtc1, settings, pack, prompter, progress, &dataLib);

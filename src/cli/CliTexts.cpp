@@ -118,6 +118,21 @@ constexpr Translation Table[] = {
     {"%1 slot %2: changed, %3 changes", "%1 %2 库：已改变，%3 处改动", "%1 %2 庫：已改變，%3 處改動"},
     // The check and the dial simulator.
     {"--%1 needs a value", "--%1 需要一个值", "--%1 需要一個值"},
+    // Backup of many exchanges: time limits, report, drift and the notify command.
+    {"the backup of the exchange took longer than %1 s", "该交换机的备份超过了 %1 秒", "該交換機的備份超過了 %1 秒"},
+    {"cancelled", "已取消", "已取消"},
+    {"another operation with the exchange is running", "与该交换机的另一项操作正在进行", "與該交換機的另一項操作正在進行"},
+    {"changed on the exchange since the upload of %1 by %2", "自 %2 于 %1 上传以来已在交换机上被改动",
+     "自 %2 於 %1 上傳以來已在交換機上被改動"},
+    {"%1 exchanges: %2 slots unchanged, %3 changed, %4 failed", "%1 台交换机：%2 个库未改变，%3 个已改变，%4 个失败",
+     "%1 台交換機：%2 個庫未改變，%3 個已改變，%4 個失敗"},
+    {"%1 changed on the exchange since their upload", "%1 个自上传以来已在交换机上被改动", "%1 個自上傳以來已在交換機上被改動"},
+    {"%1 names are no exchange: %2", "%1 个名称不是交换机：%2", "%1 個名稱不是交換機：%2"},
+    {"the notify command %1 could not start: %2", "通知命令 %1 无法启动：%2", "通知命令 %1 無法啟動：%2"},
+    {"the notify command %1 did not end within %2 s and was stopped", "通知命令 %1 在 %2 秒内没有结束，已被停止",
+     "通知命令 %1 在 %2 秒內沒有結束，已被停止"},
+    {"the notify command %1 failed with exit status %2", "通知命令 %1 失败，退出状态为 %2", "通知命令 %1 失敗，結束狀態為 %2"},
+    {"drift", "交换机上的改动", "交換機上的改動"},
 };
 // clang-format on
 

@@ -127,8 +127,20 @@ int HistoryCommand::list(const QString &exchange, const QString &slot)
         return failure(error);
     if (versions.isEmpty() && folder.isEmpty() && slot.isEmpty())
         out() << say("no version has been recorded yet") << Qt::endl;
-    for (const HistoryVersion &version : std::as_const(versions))
-        out() << versionLine(version) << '\n';
+    for (const HistoryVersion &version : std::as_const(versions)) {
+        out() << versionLine(version);
+        // A backup whose slot was changed on the exchange since its last upload says so.
+        for (const QString &drift : version.drift) {
+            const QStringList words = drift.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() < 4)
+                continue;
+            const QDateTime when = QDateTime::fromString(words.at(2), Qt::ISODate);
+            out() << "  " << say("drift") << ' ' << words.at(0) << ": "
+                  << say("changed on the exchange since the upload of %1 by %2")
+                         .arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), words.mid(3).join(QLatin1Char(' ')));
+        }
+        out() << '\n';
+    }
     out().flush();
     return ExitOk;
 }

@@ -40,6 +40,10 @@ public:
     bool setBlockSize(int bytes);
     int blockSize() const { return m_blockSize; }
 
+    // A wait before each reply, as over a slow network (0: none).
+    void setReplyDelay(int ms) { m_replyDelayMs = ms < 0 ? 0 : ms; }
+    int replyDelay() const { return m_replyDelayMs; }
+
     void addFault(const SimFault &fault);
     void clearFaults();
     const QList<SimFault> &faults() const { return m_faults; }
@@ -72,6 +76,7 @@ private:
     QHash<QString, QString> m_users;
     QList<SimFault> m_faults;
     int m_blockSize = DefaultBlockSize;
+    int m_replyDelayMs = 0;
     QTcpServer *m_server = nullptr;
     QList<QPointer<SimSession>> m_sessions;
 };

@@ -19,6 +19,8 @@ QString SimOptions::helpText()
         "  --user NAME:PASSWORD  a user of the exchange (repeatable); without it the user admin with\n"
         "                        the control's default password (ini/pelmex.ini beside the program)\n"
         "  --block-size N        data bytes per download block (1 .. %1, default 1024)\n"
+        "  --delay MS            wait MS milliseconds before each reply, as over a slow network\n"
+        "                        (0 .. 60000, default 0)\n"
         "  --fault FAULT         play a fault (repeatable):\n"
         "      code=CODE[,file=NAME][,step=N]  answer CODE to the request it belongs to, only for the\n"
         "                                      remote file NAME, only at its N-th request\n"
@@ -53,7 +55,8 @@ bool SimOptions::parse(const QStringList &args, QString *error)
         }
         static const QStringList withValue{QStringLiteral("--listen"), QStringLiteral("--root"),
                                            QStringLiteral("--seed"), QStringLiteral("--user"),
-                                           QStringLiteral("--block-size"), QStringLiteral("--fault")};
+                                           QStringLiteral("--block-size"), QStringLiteral("--fault"),
+                                           QStringLiteral("--delay")};
         QString name = arg;
         QString value;
         const int eq = arg.indexOf(QLatin1Char('='));
@@ -92,6 +95,11 @@ bool SimOptions::parse(const QStringList &args, QString *error)
             blockSize = value.toInt(&ok);
             if (!ok || blockSize < 1 || blockSize > ExchangeSim::maxBlockSize())
                 return fail(QStringLiteral("--block-size must be 1 .. %1").arg(ExchangeSim::maxBlockSize()));
+        } else if (name == QLatin1String("--delay")) {
+            bool ok = false;
+            delayMs = value.toInt(&ok);
+            if (!ok || delayMs < 0 || delayMs > 60000)
+                return fail(QStringLiteral("--delay must be 0 .. 60000 milliseconds"));
         } else if (name == QLatin1String("--fault")) {
             QString why;
             const auto fault = SimFault::parse(value, &why);
@@ -114,6 +122,7 @@ void SimOptions::applyTo(ExchangeSim &sim, const QList<QPair<QString, QString>> 
     for (const SimFault &fault : faults)
         sim.addFault(fault);
     sim.setBlockSize(blockSize);
+    sim.setReplyDelay(delayMs);
     sim.store().setRoot(root);
 }
 

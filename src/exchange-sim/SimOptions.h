@@ -20,6 +20,7 @@ struct SimOptions
     QString root;
     QString seedDir;
     int blockSize = 1024;
+    int delayMs = 0;
     QList<QPair<QString, QString>> users; // name, password
     QList<SimFault> faults;
     bool quiet = false;

@@ -77,11 +77,37 @@ void SimSession::readArrival()
     if (!m_socket)
         return;
     const QByteArray bytes = m_socket->readAll();
+    const int delay = m_sim->replyDelay();
     const auto result = m_scanner.feed(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                       std::size_t(bytes.size()),
-                                       [this](const wire::Bytes &frame) { return handleFrame(frame); });
+                                       std::size_t(bytes.size()), [this, delay](const wire::Bytes &frame) {
+                                           if (delay <= 0)
+                                               return handleFrame(frame);
+                                           // Each request is handled, and so answered, only after the
+                                           // delay, one after the other.
+                                           m_held.append(frame);
+                                           if (!m_heldPending) {
+                                               m_heldPending = true;
+                                               QTimer::singleShot(delay, Qt::PreciseTimer, this,
+                                                                  &SimSession::handleHeldFrame);
+                                           }
+                                           return true;
+                                       });
     if (result.status != wire::ScanStatus::Ok && result.status != wire::ScanStatus::Stopped)
         log(QStringLiteral("arrival dropped: %1").arg(QString::fromStdString(wire::scanStatusText(result.status))));
+}
+
+void SimSession::handleHeldFrame()
+{
+    m_heldPending = false;
+    if (m_held.isEmpty())
+        return;
+    const wire::Bytes frame = m_held.takeFirst();
+    if (!handleFrame(frame))
+        m_held.clear(); // the connection ends here: what followed stays unread
+    if (!m_held.isEmpty()) {
+        m_heldPending = true;
+        QTimer::singleShot(m_sim->replyDelay(), Qt::PreciseTimer, this, &SimSession::handleHeldFrame);
+    }
 }
 
 bool SimSession::handleFrame(const wire::Bytes &frame)

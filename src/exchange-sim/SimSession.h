@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,6 +41,7 @@ private:
     enum class State { Fresh, LoggedIn, Ready };
 
     void readArrival();
+    void handleHeldFrame();
     bool handleFrame(const taroba::wire::Bytes &frame);
     void handleLogin(const taroba::wire::Request &request);
     void handleSessionStart();
@@ -79,6 +81,8 @@ private:
     bool m_closeAfterWrite = false;
     QByteArray m_delayed;     // second half of a split reply, and whatever follows it
     bool m_delayPending = false;
+    QList<taroba::wire::Bytes> m_held; // requests waiting out the reply delay, in order
+    bool m_heldPending = false;
 };
 
 } // namespace exchangesim

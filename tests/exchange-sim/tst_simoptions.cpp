@@ -35,11 +35,14 @@ void TestSimOptions::parse_data()
                                       << true << "127.0.0.1:5003" << 2 << 2;
     QTest::newRow("largest block") << root + QStringList{"--block-size", QString::number(ExchangeSim::maxBlockSize())}
                                    << true << "127.0.0.1:5003" << 0 << 0;
+    QTest::newRow("reply delay") << root + QStringList{"--delay", "20"} << true << "127.0.0.1:5003" << 0 << 0;
     QTest::newRow("help needs no root") << QStringList{"--help"} << true << "127.0.0.1:5003" << 0 << 0;
     QTest::newRow("block over a frame") << root + QStringList{"--block-size",
                                                               QString::number(ExchangeSim::maxBlockSize() + 1)}
                                         << false << "" << 0 << 0;
     QTest::newRow("block zero") << root + QStringList{"--block-size", "0"} << false << "" << 0 << 0;
+    QTest::newRow("delay not a number") << root + QStringList{"--delay", "20ms"} << false << "" << 0 << 0;
+    QTest::newRow("delay below zero") << root + QStringList{"--delay", "-1"} << false << "" << 0 << 0;
     QTest::newRow("no root") << QStringList{"--listen", "127.0.0.1:0"} << false << "" << 0 << 0;
     QTest::newRow("port too big") << root + QStringList{"--listen", "127.0.0.1:70000"} << false << "" << 0 << 0;
     QTest::newRow("no port") << root + QStringList{"--listen", "127.0.0.1"} << false << "" << 0 << 0;

@@ -3,26 +3,46 @@
 #include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryRepository.h"
-#include "core/library/LibraryFileSet.h"
-#include "core/library/LibraryTransfer.h"
-#include "devicelink/mtc.h"
-#include "fileio/DurableFile.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace taroba {
 
 namespace {
 
-// The exchange's answer for a file it does not hold.
-const QString NoSuchFile = QStringLiteral("6001");
-
-QString fileNameOf(const QString &remote)
+// The last upload of the library folder path recorded in the history, or none.
+bool lastUpload(const HistoryRepository &repository, const QString &path, HistoryVersion *upload)
 {
-    return QString(remote).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
+    QList<HistoryVersion> versions;
+    QString error;
+    if (!repository.versions(&versions, &error, [&](const QString &changed) { return changed == path; }))
+        return false;
+    for (const HistoryVersion &version : std::as_const(versions)) {
+        if (version.event == QLatin1String("upload")) {
+            *upload = version;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fetched files under the names a version of the history gives them where the two differ only in
+// letter case: the exchange does not tell them apart, and an upload records the names of the folder
+// it sent. Without it, the first backup after an upload would record a version that only renames.
+QMap<QString, QByteArray> spelledAs(const QMap<QString, QByteArray> &fetched, const QMap<QString, QByteArray> &version)
+{
+    QMap<QString, QByteArray> result;
+    for (auto it = fetched.cbegin(); it != fetched.cend(); ++it) {
+        QString name = it.key();
+        for (auto known = version.cbegin(); known != version.cend(); ++known) {
+            if (known.key().compare(name, Qt::CaseInsensitive) == 0) {
+                name = known.key();
+                break;
+            }
+        }
+        result.insert(name, it.value());
+    }
+    return result;
 }
 
 } // namespace
@@ -37,143 +57,77 @@ ExchangeBackup::ExchangeBackup(const QString &historyFolder, int replyTimeoutMs,
 QList<ExchangeBackup::SlotResult> ExchangeBackup::run(const ExchangeEntry &exchange, const QString &password,
                                                       QString *commitHash)
 {
-    QList<SlotResult> results(4);
-    QList<QMap<QString, QByteArray>> fetched(4);
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        for (SlotResult &result : results)
-            result.reason = work.errorString();
-        return results;
-    }
-
-    mtc control;
-    control.setReplyTimeout(m_replyTimeoutMs);
-    control.setCodePage(m_codePage);
-    control.setRemoteHostIP(exchange.host);
-    control.setRemotePort(exchange.port);
-    control.setUserName(exchange.user);
-    control.setPassword(password);
-
+    ExchangeFetch fetch(exchange, password, m_replyTimeoutMs, m_codePage);
     QEventLoop loop;
-    int slot = 0;
-    int position = 0;
-    QStringList files;
-    QString localFile;
-    bool ended = false;
-    QString refusal;
+    QObject::connect(&fetch, &ExchangeFetch::finished, &loop, &QEventLoop::quit);
+    fetch.start();
+    loop.exec();
+    return record(exchange, fetch.fetchedSlots(), commitHash);
+}
 
-    // The slots are fetched in order; a slot that fails is left and the next one goes on.
-    std::function<void()> requestNext;
-    auto endAll = [&](const QString &reason) {
-        for (int s = slot; s < 4; ++s)
-            if (results[s].reason.isEmpty() && results[s].kind == SlotResult::Kind::Failed)
-                results[s].reason = reason;
-        ended = true;
-        loop.quit();
-    };
-    auto failSlot = [&](const QString &reason) {
-        results[slot].reason = reason;
-        fetched[slot].clear();
-        ++slot;
-        position = 0;
-        requestNext();
-    };
-    auto slotDone = [&] {
-        // The files an open cannot do without must be there.
-        for (int i = 0; i < LibraryFileSet::Count; ++i) {
-            const LibraryFileSet::Entry &entry = LibraryFileSet::entry(i);
-            if (entry.required && !fetched[slot].contains(fileNameOf(files.at(i)))) {
-                failSlot(QStringLiteral("%1 is missing on the exchange").arg(files.at(i)));
-                return;
-            }
-        }
-        results[slot].kind = SlotResult::Kind::Unchanged; // decided against the history below
-        ++slot;
-        position = 0;
-        requestNext();
-    };
-    requestNext = [&] {
-        if (slot >= 4) {
-            ended = true;
-            loop.quit();
-            return;
-        }
-        if (position >= LibraryTransfer::FileCount) {
-            slotDone();
-            return;
-        }
-        files = LibraryTransfer::transferFileList(LibraryTransfer::slotName(slot), false);
-        const QString folder = work.filePath(QStringLiteral("slot-%1").arg(slot));
-        QDir().mkpath(folder);
-        localFile = QDir(folder).filePath(fileNameOf(files.at(position)));
-        refusal.clear();
-        control.getFile(files.at(position), localFile);
-        if (!refusal.isEmpty())
-            failSlot(refusal);
-    };
+QString ExchangeBackup::driftNote(int slot, const SlotResult &result)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(QChar(QLatin1Char('A').unicode() + slot))
+        .arg(result.uploadHash, result.uploadWhen.toString(Qt::ISODate), result.uploadUser);
+}
 
-    QObject::connect(&control, &mtc::notice, &loop, [&](const QString &, const QString &text) { refusal = text; });
-    QObject::connect(&control, &mtc::loginOK, &loop, [&] { requestNext(); });
-    QObject::connect(&control, &mtc::loginErr, &loop, [&](const QString &code, const QString &desc) {
-        endAll(QStringLiteral("errCode:%1;errDesc:%2").arg(code, desc));
-    });
-    QObject::connect(&control, &mtc::getFileOK, &loop, [&](const QString &) {
-        std::string bytes;
-        std::string reason;
-        fileio::ReadFailure failure = fileio::ReadFailure::None;
-        if (!fileio::readRegularFile(QFile::encodeName(localFile).toStdString(), fileio::kMaxLibraryFileBytes, &bytes,
-                                     &failure, &reason)) {
-            failSlot(QString::fromStdString(reason));
-            return;
-        }
-        fetched[slot].insert(fileNameOf(files.at(position)), QByteArray::fromStdString(bytes));
-        ++position;
-        requestNext();
-    });
-    QObject::connect(&control, &mtc::getFileErr, &loop, [&](const QString &, const QString &code, const QString &desc) {
-        if (code == NoSuchFile && !LibraryFileSet::entry(position).required) {
-            ++position; // a file the slot may lack
-            requestNext();
-            return;
-        }
-        failSlot(QStringLiteral("%1: errCode:%2;errDesc:%3").arg(files.at(position), code, desc));
-    });
-
-    control.login();
-    if (!ended)
-        loop.exec();
-    QObject::disconnect(&control, nullptr, &loop, nullptr);
-    control.logout();
-
+QList<ExchangeBackup::SlotResult> ExchangeBackup::record(const ExchangeEntry &exchange,
+                                                         const QList<ExchangeFetch::Slot> &fetched,
+                                                         QString *commitHash) const
+{
+    QList<SlotResult> results(4);
     // What changed against the last version of each slot; one commit for all of them.
     HistoryRepository repository(m_historyFolder);
+    const bool recorded = repository.exists();
     QList<HistoryRepository::MemoryPart> parts;
-    for (int s = 0; s < 4; ++s) {
-        if (results[s].kind == SlotResult::Kind::Failed)
+    QStringList drift;
+    for (int s = 0; s < 4 && s < fetched.size(); ++s) {
+        const ExchangeFetch::Slot &slot = fetched.at(s);
+        if (!slot.fetched) {
+            results[s].reason = slot.reason;
             continue;
+        }
         const QString path = HistoryRecorder::slotPath(exchange.name, s);
         QMap<QString, QByteArray> before;
         QString error;
-        if (repository.exists())
+        if (recorded)
             repository.libraryFiles(QStringLiteral("HEAD"), path, &before, &error); // none yet: all new
+        const QMap<QString, QByteArray> files = spelledAs(slot.files, before);
         QStringList lines;
-        if (!libraryChanges(before, fetched[s], &lines, &error)) {
-            results[s].kind = SlotResult::Kind::Failed;
+        QList<LibraryChange> items;
+        if (!libraryChanges(before, files, &lines, &items, &error)) {
             results[s].reason = error;
             continue;
         }
-        if (!lines.isEmpty()) {
-            results[s].kind = SlotResult::Kind::Changed;
-            results[s].changes = int(lines.size());
-            results[s].lines = lines;
-            parts << HistoryRepository::MemoryPart{path, fetched[s]};
+        results[s].kind = SlotResult::Kind::Unchanged;
+        if (lines.isEmpty())
+            continue;
+        results[s].kind = SlotResult::Kind::Changed;
+        results[s].changes = int(lines.size());
+        results[s].lines = lines;
+        results[s].changeList = items;
+        parts << HistoryRepository::MemoryPart{path, files};
+        // Whatever the exchange holds now that the last upload did not put there was changed on
+        // the exchange itself or by another tool.
+        HistoryVersion upload;
+        QMap<QString, QByteArray> uploaded;
+        if (recorded && lastUpload(repository, path, &upload)
+            && repository.libraryFiles(upload.hash, path, &uploaded, &error)
+            && uploaded != spelledAs(slot.files, uploaded)) {
+            results[s].drift = true;
+            results[s].uploadHash = upload.hash;
+            results[s].uploadWhen = upload.when;
+            results[s].uploadUser = upload.user;
+            drift << driftNote(s, results[s]);
         }
     }
     if (parts.isEmpty())
         return results;
     QString error;
-    const HistoryRepository::Message message{QStringLiteral("backup"), exchange.name, exchange.user,
-                                             QStringLiteral("backup %1").arg(exchange.name)};
+    HistoryRepository::Message message{QStringLiteral("backup"), exchange.name, exchange.user,
+                                       QStringLiteral("backup %1").arg(exchange.name)};
+    message.drift = drift;
     if (repository.commit(parts, message, &error, commitHash) == HistoryRepository::Outcome::Failed) {
         for (SlotResult &result : results) {
             if (result.kind == SlotResult::Kind::Changed) {

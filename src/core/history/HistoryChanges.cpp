@@ -64,15 +64,20 @@ bool fileChanges(const QString &dirA, const QString &dirB, QStringList *changes,
     return true;
 }
 
-} // namespace
-
-bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
+// Both lists at once: lines, and the changes behind them where the tables tell them.
+bool folderChanges(const QString &dirA, const QString &dirB, QStringList *changes, QList<LibraryChange> *items,
+                   QString *error)
 {
     // Whether anything changed is decided on the bytes, so that no version is ever left unrecorded;
     // what changed is told table by table and key by key where both sides are libraries. A difference
     // the tables do not show (row order, the letter case of a file name) is told file by file.
     if (!fileChanges(dirA, dirB, changes, error))
         return false;
+    if (items) {
+        items->clear();
+        for (const QString &line : std::as_const(*changes))
+            items->append(LibraryChange{line.section(QStringLiteral(": "), 0, 0), {}, {}, {}, {}});
+    }
     if (changes->isEmpty())
         return true;
     if (libraryFileNames(dirA).isEmpty() || libraryFileNames(dirB).isEmpty())
@@ -84,11 +89,26 @@ bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *chang
     changes->clear();
     for (const LibraryChange &change : std::as_const(tableChanges))
         *changes << change.toText();
+    if (items)
+        *items = tableChanges;
     return true;
+}
+
+} // namespace
+
+bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
+{
+    return folderChanges(dirA, dirB, changes, nullptr, error);
 }
 
 bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
                     QString *error)
+{
+    return libraryChanges(a, b, changes, nullptr, error);
+}
+
+bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
+                    QList<LibraryChange> *items, QString *error)
 {
     QTemporaryDir dirA;
     QTemporaryDir dirB;
@@ -97,7 +117,7 @@ bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByt
         return false;
     }
     return writeFolder(dirA.path(), a, error) && writeFolder(dirB.path(), b, error)
-           && libraryChanges(dirA.path(), dirB.path(), changes, error);
+           && folderChanges(dirA.path(), dirB.path(), changes, items, error);
 }
 
 } // namespace taroba

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/compare/LibraryCompare.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -15,5 +17,10 @@ bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *chang
 // that is not there).
 bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
                     QString *error);
+
+// The same, and each change as the compare gives it, one for each line (a change told file by file
+// has only its file).
+bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
+                    QList<LibraryChange> *items, QString *error);
 
 } // namespace taroba

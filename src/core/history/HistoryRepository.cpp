@@ -244,6 +244,8 @@ QString messageText(const HistoryRepository::Message &message)
         text += QStringLiteral("\nExchange: ") + message.exchange;
     if (!message.user.isEmpty())
         text += QStringLiteral("\nUser: ") + message.user;
+    for (const QString &drift : message.drift)
+        text += QStringLiteral("\nDrift: ") + drift;
     return text + QLatin1Char('\n');
 }
 
@@ -479,6 +481,9 @@ HistoryVersion describe(git_repository *repo, const git_commit *commit)
     version.event = trailer(message, QStringLiteral("Event"));
     version.exchange = trailer(message, QStringLiteral("Exchange"));
     version.user = trailer(message, QStringLiteral("User"));
+    for (const QString &line : message.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Drift: ")))
+            version.drift << line.mid(7).trimmed();
     Tree tree;
     Tree parentTree;
     Commit parent;

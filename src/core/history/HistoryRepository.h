@@ -24,6 +24,8 @@ struct HistoryVersion
     QString user;      // login name on the exchange, or the local user
     QString subject;   // first line of the message
     QStringList paths; // library folders it changed ("e1/slot-A", "local/name")
+    QStringList drift; // a backup's slots changed on the exchange since their last upload:
+                       // "A <upload hash> <upload date, ISO> <upload user>" each
 };
 
 // The version history: an ordinary bare git repository (history/ beside data/), written and read
@@ -59,6 +61,7 @@ public:
         QString exchange; // empty for a local library
         QString user;     // login name
         QString subject;  // first line
+        QStringList drift = {}; // see HistoryVersion::drift
     };
     // One library folder of the tree and the folder on disk whose files become it (regular files
     // whose names do not start with '.', at most 16 MiB each). An empty source removes the folder.

@@ -5,10 +5,16 @@
 #include "core/base/TextCodec.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace taroba {
 
 const QString TLanguage_Pack::NullText = QStringLiteral("(Null)");
+
+namespace {
+// Text numbers a pack may hold past the table.
+constexpr int MaxTextNumber = 4000;
+} // namespace
 
 TLanguage_Pack::TLanguage_Pack()
 {
@@ -40,6 +46,18 @@ void TLanguage_Pack::LoadLanguagePack(const QString &path, Prompter *prompter)
     texts.resize(TextCount);
     for (int n = 0; n < TextCount; ++n)
         texts[n] = ReadPackText(QStringLiteral("Public"), QStringLiteral("str_%1").arg(n), NullText);
+    // Texts numbered past the table (added by later parts of the program) widen it up to the
+    // highest number the pack holds, within a bound an outside pack cannot push memory past.
+    int highest = TextCount - 1;
+    const QRegularExpression numbered(QStringLiteral("^str_(\\d{4,5})$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &key : m_reader.keys(QStringLiteral("Public"))) {
+        const QRegularExpressionMatch match = numbered.match(key);
+        const int n = match.hasMatch() ? match.captured(1).toInt() : -1;
+        if (n >= TextCount && n < MaxTextNumber)
+            highest = qMax(highest, n);
+    }
+    for (int n = TextCount; n <= highest; ++n)
+        texts << ReadPackText(QStringLiteral("Public"), QStringLiteral("str_%1").arg(n), NullText);
 }
 
 QString TLanguage_Pack::ReadPackText(const QString &section, const QString &key, const QString &defaultValue) const

@@ -7,6 +7,7 @@
 #include "core/exchanges/PasswordStore.h"
 #include "core/history/HistoryRepository.h"
 #include "exchange-sim/ExchangeSim.h"
+#include "support/FakeKeyring.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -26,44 +27,6 @@ using testfiles::writeFile;
 namespace {
 
 const QString kSamples = QStringLiteral(TAROBA_SOURCE_DIR "/data/samples");
-
-// A keyring that holds what it is given, or one that is not there.
-class FakeKeyring : public PasswordStore
-{
-public:
-    bool running = true;
-    QMap<QString, QString> kept;
-
-    Result read(const QString &exchange, QString *password, QString *reason) override
-    {
-        if (!running)
-            return noService(reason);
-        if (!kept.contains(exchange))
-            return Result::NotFound;
-        *password = kept.value(exchange);
-        return Result::Ok;
-    }
-    Result write(const QString &exchange, const QString &password, QString *reason) override
-    {
-        if (!running)
-            return noService(reason);
-        kept.insert(exchange, password);
-        return Result::Ok;
-    }
-    Result remove(const QString &exchange, QString *reason) override
-    {
-        if (!running)
-            return noService(reason);
-        return kept.remove(exchange) ? Result::Ok : Result::NotFound;
-    }
-
-private:
-    static Result noService(QString *reason)
-    {
-        *reason = QStringLiteral("no keyring service");
-        return Result::NoKeyring;
-    }
-};
 
 QString versionsHash(const HistoryRepository &history, const QString &rev)
 {

@@ -335,7 +335,8 @@ void TstLangPacks::fileFormat()
         const auto m = entry.match(line);
         QVERIFY2(m.hasMatch(), where);
         const int n = m.captured(1).toInt();
-        QVERIFY2(n < TLanguage_Pack::TextCount && !seen.contains(n), where);
+        // Every text of the file reaches the program, within the table or past it.
+        QVERIFY2(pack().text(n) != TLanguage_Pack::NullText && !seen.contains(n), where);
         seen.insert(n);
         // The reader trims values and strips one pair of enclosing quotes.
         const QString value = m.captured(2);
