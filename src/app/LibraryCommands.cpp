@@ -106,6 +106,8 @@ void LibraryCommands::showHistory()
     }
     HistoryDialog dialog(m_library.history().folder(), library, m_pack, m_prompter, &m_form);
     dialog.setWorkingFolder(m_library.workingFolder());
+    if (programFiles)
+        dialog.setProgramFolder(*programFiles);
     dialog.openLibrary = [this](const QString &folder) { return openFolderLibrary(folder); };
     if (chooseFolder)
         dialog.chooseFolder = [this](const QString &title) { return chooseFolder(title, QDir::homePath()); };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/base/ProgramFolder.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace taroba {
 
@@ -54,6 +57,9 @@ public:
     void showHistory();
     // Shows the dialog; tests replace it (default: modal).
     std::function<void(HistoryDialog &)> runHistoryDialog;
+    // The program folder in use (--home), whose reference tables the dialog compares versions with;
+    // the one the programs find when none is given.
+    std::optional<ProgramFolder> programFiles;
 
 private:
     QString temporaryArchive() const;

@@ -149,6 +149,7 @@ int main(int argc, char *argv[])
     TManage_DataLib dataLib(programFiles.path(), library.tables(), pack, prompter);
     LibraryArchive archive(pack, prompter, &progress);
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
+    libraryCommands.programFiles = programFiles;
     QObject::connect(&dataLib, &TManage_DataLib::libraryOpened, &undo, &GridUndo::startAfresh);
     QObject::connect(&dataLib, &TManage_DataLib::loadStarted, &undo, &GridUndo::loadStarted);
     QObject::connect(&dataLib, &TManage_DataLib::loadEnded, &undo, &GridUndo::loadEnded);
