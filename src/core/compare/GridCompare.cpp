@@ -21,6 +21,9 @@ class SilentPrompter : public Prompter
 public:
     int ask(Icon, int buttons, const QString &, const QString &) override
     {
+        for (const int safe : {Cancel, No, Abort})
+            if (buttons & safe)
+                return safe;
         for (int button = Ok; button <= Ignore; button <<= 1)
             if (buttons & button)
                 return button;

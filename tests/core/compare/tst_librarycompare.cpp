@@ -1,6 +1,7 @@
 #include "core/base/ProgramFolder.h"
 #include "core/base/TextCodec.h"
 #include "core/compare/LibraryCompare.h"
+#include "core/compare/ScriptCompare.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/tables/ports/PortCatalogue.h"
 #include "core/tables/ports/PortNameTables.h"
@@ -8,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <numeric>
 #include <QtTest>
 
 using namespace taroba;
@@ -267,6 +269,57 @@ private Q_SLOTS:
         const QString b = sampleCopy(QStringLiteral("b"));
         apply(b, edit);
         QCOMPARE(compareTexts(a, b), expected);
+    }
+
+    // The line steps of the script compare: every line of both sides once, kept lines equal, and
+    // the fewest steps unless the distance passes the limit (then every line between the common
+    // start and end is removed and added).
+    void lineEditsCoverEveryLine_data()
+    {
+        QTest::addColumn<QList<int>>("a");
+        QTest::addColumn<QList<int>>("b");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("steps"); // removed plus added lines
+        QTest::newRow("equal") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3} << 100 << 0;
+        QTest::newRow("both empty") << QList<int>{} << QList<int>{} << 100 << 0;
+        QTest::newRow("all new") << QList<int>{} << QList<int>{1, 2} << 100 << 2;
+        QTest::newRow("all gone") << QList<int>{1, 2} << QList<int>{} << 100 << 2;
+        QTest::newRow("swapped") << QList<int>{1, 2, 3, 4} << QList<int>{1, 3, 2, 4} << 100 << 2;
+        QTest::newRow("one changed") << QList<int>{1, 2, 3} << QList<int>{1, 5, 3} << 100 << 2;
+        QTest::newRow("interleaved") << QList<int>{1, 2, 3, 4, 5, 6} << QList<int>{2, 7, 4, 8, 6, 9} << 100 << 6;
+        QTest::newRow("past the limit") << QList<int>{0, 1, 2, 3, 4, 9} << QList<int>{0, 4, 3, 2, 1, 9} << 1 << 8;
+    }
+
+    void lineEditsCoverEveryLine()
+    {
+        QFETCH(QList<int>, a);
+        QFETCH(QList<int>, b);
+        QFETCH(int, limit);
+        QFETCH(int, steps);
+        using ScriptCompare::Edit;
+        const QList<Edit> edits = ScriptCompare::lineEdits(a, b, limit);
+        QList<int> seenA;
+        QList<int> seenB;
+        int changed = 0;
+        for (const Edit &edit : edits) {
+            if (edit.kind == Edit::Keep)
+                QCOMPARE(a.at(edit.a), b.at(edit.b));
+            else
+                ++changed;
+            if (edit.kind != Edit::Add)
+                seenA << edit.a;
+            if (edit.kind != Edit::Remove)
+                seenB << edit.b;
+        }
+        QList<int> allA(a.size());
+        std::iota(allA.begin(), allA.end(), 0);
+        QList<int> allB(b.size());
+        std::iota(allB.begin(), allB.end(), 0);
+        std::sort(seenA.begin(), seenA.end());
+        std::sort(seenB.begin(), seenB.end());
+        QCOMPARE(seenA, allA);
+        QCOMPARE(seenB, allB);
+        QCOMPARE(changed, steps);
     }
 
     // A key of the host settings that one side lacks is added or removed; one that is there empty
