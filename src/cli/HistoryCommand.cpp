@@ -1,6 +1,5 @@
 #include "cli/HistoryCommand.h"
 
-#include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRepository.h"
 #include "core/history/HistoryRestore.h"
 #include "core/i18n/TLanguage_Pack.h"
