@@ -160,6 +160,8 @@ void LibraryCommands::showHistory()
                               : QDir::toNativeSeparators(m_library.openFolder);
     dialog.setWindowTitle(m_pack.text(HistoryDialog::TitleText) + QStringLiteral(" - ") + shown);
     dialog.setWorkingFolder(m_library.workingFolder());
+    if (programFiles)
+        dialog.setProgramFolder(*programFiles);
     dialog.openLibrary = [this](const QString &folder) { return openFolderLibrary(folder); };
     if (chooseFolder)
         dialog.chooseFolder = [this](const QString &title) { return chooseFolder(title, QDir::homePath()); };

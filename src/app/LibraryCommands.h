@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QObject>
+#include "core/base/ProgramFolder.h"
 
-class QAction;
-class QMenu;
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QAction;
+class QMenu;
 
 namespace taroba {
 
@@ -62,6 +65,9 @@ public:
     void showHistory();
     // Shows the dialog; tests replace it (default: modal).
     std::function<void(HistoryDialog &)> runHistoryDialog;
+    // The program folder in use (--home), whose reference tables the dialog compares versions with;
+    // the one the programs find when none is given.
+    std::optional<ProgramFolder> programFiles;
 
     // Library > Exchanges...: the named exchanges, their backups, Back up now, Add and Remove.
     void showExchanges();

@@ -148,6 +148,7 @@ int main(int argc, char *argv[])
     TManage_DataLib dataLib(programFiles.path(), library.tables(), pack, prompter);
     LibraryArchive archive(pack, prompter, &progress);
     LibraryCommands libraryCommands(mainForm, dataLib, archive, pack, prompter);
+    libraryCommands.programFiles = programFiles;
     libraryCommands.install();
     // A backup from the Exchanges dialog and the window's chains never talk to one exchange at once.
     libraryCommands.bindMainLink = [&mtc1, &linkGuard](LinkGuards &guards) {

@@ -91,6 +91,12 @@ constexpr Translation Table[] = {
     {"%1 not sent (%2 of %3 files sent): errCode:%4;errDesc:%5", "%1 没有发送（已发送 %2 个，共 %3 个）：errCode:%4;errDesc:%5",
      "%1 沒有傳送（已傳送 %2 個，共 %3 個）：errCode:%4;errDesc:%5"},
     {"nothing sent", "没有发送任何文件", "沒有傳送任何檔案"},
+    // Compare: the heads of a version that taroba show prints.
+    {"version", "版本", "版本"},
+    {"date", "日期", "日期"},
+    {"event", "事件", "事件"},
+    {"exchange", "交换机", "交換機"},
+    {"user", "用户", "使用者"},
     // Version history, named exchanges and backup.
     {"expected diff REV1 REV2 [PATH]", "应为 diff 版本1 版本2 [路径]", "應為 diff 版本1 版本2 [路徑]"},
     {"PATH is taken only with two versions of the history", "只有比较版本历史的两个版本时才能给出路径",

@@ -9,6 +9,7 @@
 #include "core/base/TextCodec.h"
 #include "core/compare/LibraryCompare.h"
 #include "core/history/HistoryRepository.h"
+#include "core/history/VersionCompare.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
 #include "core/tables/grid/CellChecks.h"
@@ -30,6 +31,12 @@ constexpr int CannotFetch = 1106;      // "Cannot fetch library %s from the exch
 constexpr int CannotMakeFolder = 1107; // "Cannot make the temporary folder %s"
 
 const QString FormatOption = QStringLiteral("format");
+
+// A side as the user named it: a folder, an archive or a slot as typed.
+QString sideName(const QString &side)
+{
+    return QDir::toNativeSeparators(side);
+}
 
 } // namespace
 
@@ -80,17 +87,21 @@ int DiffCommand::execute(const QCommandLineParser &parser)
 
     const QStringList sides = parser.positionalArguments();
     // Two versions of the history: what exists on disk or names a slot is a library first.
-    const QString historyFolder = HistoryRepository::folderOf(programFolder());
+    const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
+    const VersionCompare versions(repository, programFiles(), pack);
     const auto onDisk = [](const QString &side) { return slotArgument(side) >= 0 || QFileInfo::exists(side); };
-    if (!onDisk(sides.at(0)) && !onDisk(sides.at(1)) && areVersions(historyFolder, sides.at(0), sides.at(1)))
-        return compareVersions(historyFolder, sides.at(0), sides.at(1), sides.value(2));
+    if (!onDisk(sides.at(0)) && !onDisk(sides.at(1)) && versions.areVersions(sides.at(0), sides.at(1)))
+        return compareVersions(versions, sides.at(0), sides.at(1), sides.value(2));
     if (sides.size() > 2)
         return usageError(say("PATH is taken only with two versions of the history"));
     QString error;
     QList<LibraryChange> changes;
     const QString a = folderOf(sides.at(0), pack, prompter, &error);
     const QString b = a.isEmpty() ? QString() : folderOf(sides.at(1), pack, prompter, &error);
-    const bool compared = !b.isEmpty() && compareLibraryFolders(programFiles(), pack, a, b, &changes, &error);
+    // Trouble names each side as it was given, not the temporary folder it was unpacked or fetched into.
+    const bool compared = !b.isEmpty()
+                          && compareLibraries(programFiles(), pack, {a, sideName(sides.at(0))},
+                                              {b, sideName(sides.at(1))}, &changes, &error);
     m_temporary.clear();
     if (!compared) {
         error.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
@@ -106,6 +117,7 @@ int DiffCommand::execute(const QCommandLineParser &parser)
                                     {QStringLiteral("field"), change.field},
                                     {QStringLiteral("before"), change.before},
                                     {QStringLiteral("after"), change.after},
+                                    {QStringLiteral("kind"), change.kindName()},
                                     {QStringLiteral("text"), change.toText()}});
         const QJsonObject document{{QStringLiteral("equal"), changes.isEmpty()}, {QStringLiteral("changes"), list}};
         out() << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
@@ -117,12 +129,12 @@ int DiffCommand::execute(const QCommandLineParser &parser)
     return changes.isEmpty() ? ExitOk : ExitDifferent;
 }
 
-int DiffCommand::compareVersions(const QString &historyFolder, const QString &rev1, const QString &rev2,
+int DiffCommand::compareVersions(const VersionCompare &versions, const QString &rev1, const QString &rev2,
                                  const QString &path)
 {
     QList<LibraryLines> libraries;
     QString error;
-    if (!versionChanges(historyFolder, rev1, rev2, path, &libraries, &error)) {
+    if (!versions.versionChanges(rev1, rev2, path, &libraries, &error)) {
         err() << "taroba: " << error << Qt::endl;
         return ExitTrouble;
     }

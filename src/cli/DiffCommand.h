@@ -10,6 +10,7 @@
 namespace taroba {
 class Prompter;
 class TLanguage_Pack;
+class VersionCompare;
 } // namespace taroba
 
 namespace taroba::cli {
@@ -34,7 +35,7 @@ protected:
 
 private:
     // Both sides versions of the history: every library that differs between them, or path only.
-    int compareVersions(const QString &historyFolder, const QString &rev1, const QString &rev2, const QString &path);
+    int compareVersions(const VersionCompare &versions, const QString &rev1, const QString &rev2, const QString &path);
     // Makes side a folder that holds its library; empty with *error on trouble.
     QString folderOf(const QString &side, const TLanguage_Pack &pack, Prompter &prompter, QString *error);
     QString newTemporaryFolder(const TLanguage_Pack &pack, QString *error);

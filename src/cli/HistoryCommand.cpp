@@ -1,8 +1,8 @@
 #include "cli/HistoryCommand.h"
 
-#include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRepository.h"
 #include "core/history/HistoryRestore.h"
+#include "core/i18n/TLanguage_Pack.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -19,23 +19,6 @@ QString versionLine(const HistoryVersion &version)
              version.paths.join(QLatin1Char(' ')));
 }
 
-// The changes of one library between two versions; a library missing on one side (or a version
-// that does not exist, the parent of the first) is empty there.
-bool changesOf(const HistoryRepository &repository, const QString &a, const QString &b, const QString &path,
-               LibraryLines *lines, QString *error)
-{
-    QMap<QString, QByteArray> before;
-    QMap<QString, QByteArray> after;
-    bool missing = false;
-    if (!repository.libraryFiles(a, path, &before, error, &missing) && !missing)
-        return false;
-    if (!repository.libraryFiles(b, path, &after, error, &missing) && !missing)
-        return false;
-    lines->path = path;
-    lines->changes.clear();
-    return libraryChanges(before, after, &lines->changes, error);
-}
-
 } // namespace
 
 void printLibraryLines(QTextStream &out, const LibraryLines &library)
@@ -43,36 +26,6 @@ void printLibraryLines(QTextStream &out, const LibraryLines &library)
     out << library.path << ":\n";
     for (const QString &line : library.changes)
         out << "  " << line << '\n';
-}
-
-bool areVersions(const QString &historyFolder, const QString &rev1, const QString &rev2)
-{
-    const HistoryRepository repository(historyFolder);
-    QString hash;
-    QString error;
-    return repository.exists() && repository.resolve(rev1, &hash, &error) && repository.resolve(rev2, &hash, &error);
-}
-
-bool versionChanges(const QString &historyFolder, const QString &rev1, const QString &rev2, const QString &path,
-                    QList<LibraryLines> *libraries, QString *error)
-{
-    const HistoryRepository repository(historyFolder);
-    QStringList paths;
-    if (!path.isEmpty()) {
-        paths << path;
-        QString hash;
-        if (!repository.resolve(rev1, &hash, error) || !repository.resolve(rev2, &hash, error))
-            return false;
-    } else if (!repository.changedFolders(rev1, rev2, &paths, error)) {
-        return false;
-    }
-    for (const QString &library : std::as_const(paths)) {
-        LibraryLines lines;
-        if (!changesOf(repository, rev1, rev2, library, &lines, error))
-            return false;
-        libraries->append(lines);
-    }
-    return true;
 }
 
 HistoryCommand::HistoryCommand()
@@ -147,10 +100,13 @@ int HistoryCommand::list(const QString &exchange, const QString &slot)
 
 int HistoryCommand::diff(const QStringList &arguments)
 {
+    TLanguage_Pack pack;
+    loadLanguagePack(pack, nullptr);
+    const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
     QList<LibraryLines> libraries;
     QString error;
-    if (!versionChanges(HistoryRepository::folderOf(programFolder()), arguments.at(0), arguments.at(1),
-                        arguments.value(2), &libraries, &error))
+    if (!VersionCompare(repository, programFiles(), pack)
+             .versionChanges(arguments.at(0), arguments.at(1), arguments.value(2), &libraries, &error))
         return failure(error);
     for (const LibraryLines &library : std::as_const(libraries))
         printLibraryLines(out(), library);
@@ -193,16 +149,26 @@ int ShowCommand::execute(const QCommandLineParser &parser)
         out().flush();
         return ExitOk;
     }
-    out() << "version " << version.hash << '\n'
-          << "date    " << version.when.toString(Qt::ISODate) << '\n'
-          << "event   " << version.event << '\n';
+    TLanguage_Pack pack;
+    loadLanguagePack(pack, nullptr);
+    // The heads of the version in the run's language, lined up after the longest.
+    QList<QPair<QString, QString>> heads{{say("version"), version.hash},
+                                         {say("date"), version.when.toString(Qt::ISODate)},
+                                         {say("event"), historyEventText(version.event, pack)}};
     if (!version.exchange.isEmpty())
-        out() << "exchange " << version.exchange << '\n';
-    out() << "user    " << version.user << "\n\n    " << version.subject << "\n\n";
+        heads.append({say("exchange"), version.exchange});
+    heads.append({say("user"), version.user});
+    int width = 0;
+    for (const auto &head : std::as_const(heads))
+        width = std::max(width, int(head.first.size()));
+    for (const auto &head : std::as_const(heads))
+        out() << head.first.leftJustified(width) << "  " << head.second << '\n';
+    out() << "\n    " << version.subject << "\n\n";
+    const VersionCompare compare(repository, programFiles(), pack);
     const QString parent = version.hash + QStringLiteral("~1");
     for (const QString &changed : std::as_const(version.paths)) {
         LibraryLines lines;
-        if (!changesOf(repository, parent, version.hash, changed, &lines, &error))
+        if (!compare.libraryChanges(parent, version.hash, changed, &lines, &error))
             return failure(error);
         printLibraryLines(out(), lines);
     }

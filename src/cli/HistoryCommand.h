@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Command.h"
+#include "core/history/VersionCompare.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -9,21 +10,8 @@
 
 namespace taroba::cli {
 
-// The changes of one library of the history between two versions, one line each.
-struct LibraryLines
-{
-    QString path; // "e1/slot-A", "local/name"
-    QStringList changes;
-};
-
 // "path:" and the changes below it, indented.
 void printLibraryLines(QTextStream &out, const LibraryLines &library);
-// Both texts name versions of the history in historyFolder (anything git understands).
-bool areVersions(const QString &historyFolder, const QString &rev1, const QString &rev2);
-// The changes of every library that differs between two versions of the history, or of the
-// library path only (which may then have none). False with *error on trouble.
-bool versionChanges(const QString &historyFolder, const QString &rev1, const QString &rev2, const QString &path,
-                    QList<LibraryLines> *libraries, QString *error);
 
 // taroba history [--exchange NAME] [--slot A]: the versions of the history, newest first.
 // taroba history diff REV1 REV2 [PATH]: the changes of every library that differs between two

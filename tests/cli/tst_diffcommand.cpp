@@ -4,6 +4,7 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "exchange-sim/ExchangeSim.h"
 #include "support/TestFiles.h"
+#include "support/ZipCraft.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,6 +88,9 @@ private Q_SLOTS:
         qputenv("TAROBA_PASSWORD", "vexol");
 
         sampleCopy(QStringLiteral("same"));
+        // An archive that unpacks but holds no port table.
+        QVERIFY(zipcraft::write(path(QStringLiteral("broken.tzip")),
+                                {{"Fun.csv", readAll(kSamples + QStringLiteral("Fun.csv"))}}));
         const QString changed = sampleCopy(QStringLiteral("changed"));
         QByteArray sys = readAll(changed + QStringLiteral("/sys.cfg"));
         sys.replace("MUSIC_SOURCE_PORT=96", "MUSIC_SOURCE_PORT=97");
@@ -130,6 +134,8 @@ private Q_SLOTS:
         QTest::newRow("exchange unreachable")
             << QStringList{"diff", "@A", "%D/same", "--host", "127.0.0.1", "--port", "%C", "--timeout", "5"} << 2
             << "" << "Cannot fetch library @A";
+        QTest::newRow("archive that does not open, named as given")
+            << QStringList{"diff", "%D/broken.tzip", "%D/same"} << 2 << "" << "broken.tzip";
         QTest::newRow("bad format") << QStringList{"diff", "--format", "xml", "%D/same", "%D/same"} << 2 << ""
                                     << "--format";
         QTest::newRow("one side only") << QStringList{"diff", "%D/same"} << 2 << "" << "";
@@ -146,6 +152,8 @@ private Q_SLOTS:
         QCOMPARE(runTaroba(args, &outText, &errText), exitCode);
         QCOMPARE(outText, out);
         QVERIFY2(errText.contains(errPart), qPrintable(errText));
+        // A side is named as given, never by the temporary folder it was unpacked or fetched into.
+        QVERIFY2(!errText.contains(QLatin1String("taroba-diff-")), qPrintable(errText));
         // A slot is fetched aside: the program folder's own slot folders stay empty.
         QCOMPARE(QDir(path(QStringLiteral("home/data/lib_a"))).entryList(QDir::Files), QStringList());
     }
@@ -165,10 +173,34 @@ private Q_SLOTS:
         QCOMPARE(change.value(QStringLiteral("field")).toString(), QStringLiteral("MUSIC_SOURCE_PORT"));
         QCOMPARE(change.value(QStringLiteral("before")).toString(), QStringLiteral("96"));
         QCOMPARE(change.value(QStringLiteral("after")).toString(), QStringLiteral("97"));
+        QCOMPARE(change.value(QStringLiteral("kind")).toString(), QStringLiteral("changed"));
 
         out.clear();
         QCOMPARE(runTaroba({"diff", "--format", "json", "%D/same", "%D/same"}, &out, &err), 0);
         QCOMPARE(QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("equal")).toBool(), true);
+    }
+
+    // The key words and titles are the run's language, whatever the window was left in.
+    void wordsOfTheRunsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Simplified") << "0" << "TP.csv 端口 2: 电话号码 8002 -> 8012\n";
+        QTest::newRow("English") << "1" << "TP.csv port 2: Number 8002 -> 8012\n";
+    }
+
+    void wordsOfTheRunsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        const QString edited = sampleCopy(QStringLiteral("edited"));
+        QByteArray ports = readAll(edited + QStringLiteral("/TP.csv"));
+        ports.replace("\n2,8002,", "\n2,8012,");
+        writeFile(edited + QStringLiteral("/TP.csv"), ports);
+        QString out;
+        QString err;
+        QCOMPARE(runTaroba({"diff", "--lang", language, "%D/same", "%D/edited"}, &out, &err), 1);
+        QCOMPARE(out, line);
     }
 };
 

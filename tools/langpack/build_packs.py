@@ -31,7 +31,7 @@ PACKS = [  # (column in the table, file name)
     (2, "lang_English.lan"),
     (3, "Lang_ChineseBig5.lan"),
 ]
-TEXT_COUNT = 1200
+TEXT_COUNT = 1400
 MAX_VALUE_BYTES = 2047
 NUMBERS_HEADER = ROOT / "tests" / "support" / "RequiredTextNumbers.h"
 REF = re.compile(r"^=(\d+)$")

@@ -1,6 +1,8 @@
 #include "core/compare/FileCompare.h"
 
 #include "core/base/TextCodec.h"
+#include "core/compare/CompareWords.h"
+#include "core/compare/ScriptCompare.h"
 #include "core/settings/HostSettingKeys.h"
 #include "core/tables/grid/CsvDialect.h"
 
@@ -19,6 +21,7 @@ using Rows = QList<QStringList>;
 // A table file: the title line (when the file has one) and the rows below it.
 struct CsvFile {
     QStringList header;
+    QStringList titles; // the header with the grid's titles, when the grid gives one to every column
     Rows rows;
 };
 
@@ -62,6 +65,14 @@ int columnOf(const QStringList &header, const char *id, int fallback)
             return c;
     }
     return fallback;
+}
+
+// The titles of the columns: the grid's where known, else the file's header.
+const QStringList &titlesOf(const CsvFile &a, const CsvFile &b)
+{
+    if (!b.titles.isEmpty())
+        return b.titles;
+    return b.header.isEmpty() ? a.header : b.header;
 }
 
 // The title a change names: the column's title without its field id.
@@ -126,14 +137,15 @@ void compareKeyed(const QString &fileName, const CsvFile &a, const CsvFile &b, c
     for (int i = 0; i < rowsB.size(); ++i)
         indexB.insert(rowsB.at(i).key, i);
     QSet<QString> keysA;
-    const QStringList &header = b.header.isEmpty() ? a.header : b.header;
+    const QStringList &header = titlesOf(a, b);
     const QSet<int> keyColumns(layout.keyColumns.cbegin(), layout.keyColumns.cend());
 
     for (const KeyedRow &rowA : rowsA) {
         keysA.insert(rowA.key);
         const auto found = indexB.constFind(rowA.key);
         if (found == indexB.cend()) {
-            changes->append({fileName, rowA.where, QString(), rowText(rowA.row, layout.maskedColumns), QString()});
+            changes->append({fileName, rowA.where, QString(), rowText(rowA.row, layout.maskedColumns), QString(),
+                             LibraryChange::Kind::Removed});
             continue;
         }
         const QStringList &rowB = rowsB.at(*found).row;
@@ -152,12 +164,14 @@ void compareKeyed(const QString &fileName, const CsvFile &a, const CsvFile &b, c
     }
     for (const KeyedRow &rowB : rowsB)
         if (!keysA.contains(rowB.key))
-            changes->append({fileName, rowB.where, QString(), QString(), rowText(rowB.row, layout.maskedColumns)});
+            changes->append({fileName, rowB.where, QString(), QString(), rowText(rowB.row, layout.maskedColumns),
+                             LibraryChange::Kind::Added});
 }
 
 // A name kept once per group (or class) on the first row that gives it.
 void compareGroupNames(const QString &fileName, const CsvFile &a, const CsvFile &b, int groupColumn,
-                       int nameColumn, const QString &whereFormat, QList<LibraryChange> *changes)
+                       int nameColumn, const std::function<QString(const QString &)> &whereOf,
+                       QList<LibraryChange> *changes)
 {
     auto namesOf = [&](const CsvFile &file, QStringList *order) {
         QHash<QString, QString> names;
@@ -174,17 +188,18 @@ void compareGroupNames(const QString &fileName, const CsvFile &a, const CsvFile 
     QStringList order;
     const QHash<QString, QString> namesA = namesOf(a, &order);
     const QHash<QString, QString> namesB = namesOf(b, &order);
-    const QString title = titleOf(b.header.isEmpty() ? a.header : b.header, nameColumn);
+    const QString title = titleOf(titlesOf(a, b), nameColumn);
     for (const QString &group : order) {
         const QString before = namesA.value(group);
         const QString after = namesB.value(group);
         if (before != after)
-            changes->append({fileName, whereFormat.arg(group), title, before, after});
+            changes->append({fileName, whereOf(group), title, before, after});
     }
 }
 
 // Rows without a key: a row counts as changed only when the other side lacks it (as often).
-void compareRows(const QString &fileName, const CsvFile &a, const CsvFile &b, QList<LibraryChange> *changes)
+void compareRows(const CompareWords &words, const QString &fileName, const CsvFile &a, const CsvFile &b,
+                 QList<LibraryChange> *changes)
 {
     auto identity = [](const QStringList &row) {
         QStringList cells = row;
@@ -205,16 +220,16 @@ void compareRows(const QString &fileName, const CsvFile &a, const CsvFile &b, QL
         if (left > 0)
             --left;
         else
-            changes->append({fileName, QStringLiteral("row %1").arg(i + 1), QString(), rowText(a.rows.at(i), {}),
-                             QString()});
+            changes->append({fileName, words.place(CompareWords::Row, QString::number(i + 1)), QString(),
+                             rowText(a.rows.at(i), {}), QString(), LibraryChange::Kind::Removed});
     }
     for (int i = 0; i < b.rows.size(); ++i) {
         int &left = unmatchedA[identity(b.rows.at(i))];
         if (left > 0)
             --left;
         else
-            changes->append({fileName, QStringLiteral("row %1").arg(i + 1), QString(), QString(),
-                             rowText(b.rows.at(i), {})});
+            changes->append({fileName, words.place(CompareWords::Row, QString::number(i + 1)), QString(), QString(),
+                             rowText(b.rows.at(i), {}), LibraryChange::Kind::Added});
     }
 }
 
@@ -284,10 +299,12 @@ void compareIni(const QString &fileName, const QByteArray &bytesA, const QByteAr
                 return &s;
         return nullptr;
     };
-    auto add = [&](const QString &section, const QString &key, const QString &before, const QString &after) {
+    using Kind = LibraryChange::Kind;
+    auto add = [&](const QString &section, const QString &key, const QString &before, const QString &after,
+                   Kind kind) {
         const bool hide = isPasswordKey(key);
         changes->append({fileName, QLatin1Char('[') + section + QLatin1Char(']'), key,
-                         hide ? masked(before) : before, hide ? masked(after) : after});
+                         hide ? masked(before) : before, hide ? masked(after) : after, kind});
     };
     const IniSection none;
     for (const IniSection &sa : a) {
@@ -295,20 +312,20 @@ void compareIni(const QString &fileName, const QByteArray &bytesA, const QByteAr
         const IniSection &sb = found ? *found : none;
         for (const QString &id : sa.keyOrder) {
             const auto &[key, before] = sa.values.value(id);
-            const bool inB = sb.values.contains(id);
-            const QString after = sb.values.value(id).second;
-            if (!inB || before != after)
-                add(sa.name, key, before, inB ? after : QString());
+            if (!sb.values.contains(id))
+                add(sa.name, key, before, QString(), Kind::Removed);
+            else if (before != sb.values.value(id).second)
+                add(sa.name, key, before, sb.values.value(id).second, Kind::Changed);
         }
         for (const QString &id : sb.keyOrder)
             if (!sa.values.contains(id))
-                add(sa.name, sb.values.value(id).first, QString(), sb.values.value(id).second);
+                add(sa.name, sb.values.value(id).first, QString(), sb.values.value(id).second, Kind::Added);
     }
     for (const IniSection &sb : b) {
         if (find(a, sb.name))
             continue;
         for (const QString &id : sb.keyOrder)
-            add(sb.name, sb.values.value(id).first, QString(), sb.values.value(id).second);
+            add(sb.name, sb.values.value(id).first, QString(), sb.values.value(id).second, Kind::Added);
     }
 }
 
@@ -324,55 +341,98 @@ QString masked(const QString &value)
     return value.isEmpty() ? QString() : QStringLiteral("******");
 }
 
-void compare(const QString &fileName, const QByteArray &before, const QByteArray &after,
-             QList<LibraryChange> *changes)
+void compare(const CompareWords &words, const QString &fileName, const QByteArray &before, const QByteArray &after,
+             QList<LibraryChange> *changes, const GridCompare::ShownTable &shownBefore,
+             const GridCompare::ShownTable &shownAfter)
 {
+    const GridCompare::GridRows &gridBefore = shownBefore.rows;
+    const GridCompare::GridRows &gridAfter = shownAfter.rows;
     if (before == after)
         return;
-    if (is(fileName, "sys.cfg") || is(fileName, "hivr.cfg")) {
+    if (is(fileName, "hivr.cfg")) {
+        ScriptCompare::compare(words, fileName, before, after, changes);
+        return;
+    }
+    if (is(fileName, "sys.cfg")) {
         compareIni(fileName, before, after, changes);
         return;
     }
+    const bool byGrid = !gridBefore.isEmpty() && !gridAfter.isEmpty();
+    if (byGrid && is(fileName, "OFC.csv")) {
+        GridCompare::comparePrefixCodes(words, fileName, gridBefore, gridAfter, changes);
+        return;
+    }
+    if (byGrid && is(fileName, "Skip.csv")) {
+        GridCompare::compareTimeSwitch(words, fileName, gridBefore, gridAfter, changes);
+        return;
+    }
+    if (is(fileName, "TP.csv")) {
+        QList<LibraryChange> ports;
+        if (GridCompare::comparePorts(words, fileName, before, after, &ports)) {
+            changes->append(ports);
+            return;
+        }
+    }
     const bool hasHeader = !is(fileName, "RADR.csv");
-    const CsvFile a = readCsv(before, hasHeader);
-    const CsvFile b = readCsv(after, hasHeader);
-    const QStringList &header = b.header.isEmpty() ? a.header : b.header;
-    auto where = [](const QString &format) {
-        // One pass over the placeholders: a key that holds "%2" itself stays as it is.
-        return [format](const QStringList &key) {
-            return key.size() == 1 ? format.arg(key.at(0)) : format.arg(key.value(0), key.value(1));
-        };
+    CsvFile a = readCsv(before, hasHeader);
+    CsvFile b = readCsv(after, hasHeader);
+    const QStringList header = b.header.isEmpty() ? a.header : b.header;
+    // The titles a change names are the grid's, in the pack's language; some files keep fixed ones.
+    const GridCompare::ShownTable &shown = shownAfter.titles.isEmpty() ? shownBefore : shownAfter;
+    QStringList titles;
+    for (const QStringList &gridTitles : shown.titles) {
+        if (gridTitles.size() == header.size()) {
+            titles = gridTitles;
+            break;
+        }
+    }
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        const QRegularExpressionMatch m = fieldIdPattern().match(header.at(c).trimmed());
+        QString title = m.hasMatch() ? shown.fieldTitles.value(m.captured(2).toInt()) : QString();
+        if (title.trimmed().isEmpty() && shown.fieldTitles.isEmpty())
+            title = titles.value(c);
+        if (title.trimmed().isEmpty())
+            title = m.hasMatch() ? m.captured(1) : header.at(c);
+        a.titles << (m.hasMatch() ? title.trimmed() + QLatin1Char('_') + m.captured(2) : title.trimmed());
+    }
+    b.titles = a.titles;
+    // One pass over the placeholders: a key that holds "%s" itself stays as it is.
+    auto where = [&words](int text) {
+        return [&words, text](const QStringList &key) { return words.place(text, key.value(0), key.value(1)); };
     };
 
     KeyedLayout layout;
     if (is(fileName, "TP.csv")) {
         layout.keyColumns = {columnOf(header, "001", 0)};
-        layout.whereOf = where(QStringLiteral("port %1"));
+        layout.whereOf = where(CompareWords::Port);
         layout.maskedColumns = {columnOf(header, "009", -1)};
     } else if (is(fileName, "Fun.csv")) {
         layout.keyColumns = {0};
-        layout.whereOf = where(QStringLiteral("function %1"));
+        layout.whereOf = where(CompareWords::Function);
     } else if (is(fileName, "Pwd.csv")) {
         layout.keyColumns = {columnOf(header, "001", 0)};
-        layout.whereOf = where(QStringLiteral("entry %1"));
+        layout.whereOf = where(CompareWords::Entry);
         layout.maskedColumns = {columnOf(header, "003", 2)};
     } else if (is(fileName, "Rtn.csv")) {
         const int group = columnOf(header, "002", 1);
         const int name = columnOf(header, "003", 2);
-        compareGroupNames(fileName, a, b, group, name, QStringLiteral("group %1"), changes);
+        compareGroupNames(fileName, a, b, group, name,
+                          [&words](const QString &g) { return words.place(CompareWords::Group, g); }, changes);
         layout.keyColumns = {group, columnOf(header, "004", 3)};
-        layout.whereOf = where(QStringLiteral("group %1 pattern %2"));
+        layout.whereOf = where(CompareWords::GroupPattern);
         // The running number follows the order of the rows; the name belongs to the group.
         layout.skipColumns = {columnOf(header, "001", 0), name};
     } else if (is(fileName, "Srv.csv")) {
         const int serviceClass = columnOf(header, "001", 0);
         const int name = columnOf(header, "002", 1);
-        compareGroupNames(fileName, a, b, serviceClass, name, QStringLiteral("class %1"), changes);
+        compareGroupNames(fileName, a, b, serviceClass, name,
+                          [&words](const QString &c) { return words.place(CompareWords::ServiceClass, c); },
+                          changes);
         layout.keyColumns = {serviceClass, columnOf(header, "005", 2)};
-        layout.whereOf = where(QStringLiteral("class %1 item %2"));
+        layout.whereOf = where(CompareWords::ClassItem);
         layout.skipColumns = {name};
     } else {
-        compareRows(fileName, a, b, changes);
+        compareRows(words, fileName, a, b, changes);
         return;
     }
     compareKeyed(fileName, a, b, layout, changes);

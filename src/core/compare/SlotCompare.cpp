@@ -115,10 +115,11 @@ void SlotCompare::fetched(bool completed)
         if (completed) {
             const QString home = ProgramFolder::withSlash(m_home->path());
             const QString open = home + QStringLiteral("open/");
+            // The slot is named by its letter, as the window names it, not by the folder it was fetched into.
+            const LibrarySide slotSide{home + QStringLiteral("data/") + LibraryTransfer::slotName(slot),
+                                      QString(QChar(QLatin1Char('A').unicode() + slot))};
             compared = writeOpenLibrary(open, &error)
-                       && compareLibraryFolders(m_programFiles, m_pack,
-                                                home + QStringLiteral("data/") + LibraryTransfer::slotName(slot), open,
-                                                &changes, &error);
+                       && compareLibraries(m_programFiles, m_pack, slotSide, {open, QString()}, &changes, &error);
         }
         m_transfer.reset();
         m_manager.reset();

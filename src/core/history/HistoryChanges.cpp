@@ -1,6 +1,9 @@
 #include "core/history/HistoryChanges.h"
 
+#include "core/base/ProgramFolder.h"
+#include "core/compare/CompareWords.h"
 #include "core/compare/LibraryCompare.h"
+#include "core/i18n/TLanguage_Pack.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,51 +35,81 @@ QStringList libraryFileNames(const QString &dir)
     return names;
 }
 
+// Whether two stored names are the same file of a library: the one place that decides it for the
+// file-by-file compare below.
+bool sameFileName(const QString &a, const QString &b)
+{
+    return a == b;
+}
+
+qsizetype indexOfName(const QStringList &names, const QString &name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (sameFileName(names.at(i), name))
+            return i;
+    return -1;
+}
+
 // File by file: a file that is new, gone or has other bytes is one change.
-bool fileChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
+bool fileChanges(const TLanguage_Pack &pack, const QString &dirA, const QString &dirB, QStringList *changes,
+                 QString *error)
 {
     changes->clear();
     const QStringList namesA = libraryFileNames(dirA);
     const QStringList namesB = libraryFileNames(dirB);
-    QStringList all = namesA + namesB;
-    all.removeDuplicates();
+    QStringList all = namesA;
+    for (const QString &name : namesB)
+        if (indexOfName(all, name) < 0)
+            all << name;
     all.sort(Qt::CaseInsensitive);
+    // A program folder without its language packs still tells the files apart, in English.
+    auto line = [&pack](const QString &name, int word) {
+        const QString text = pack.text(word);
+        if (text != TLanguage_Pack::NullText)
+            return name + QStringLiteral(": ") + text;
+        return name + (word == CompareWords::Added     ? QStringLiteral(": added")
+                       : word == CompareWords::Removed ? QStringLiteral(": removed")
+                                                       : QStringLiteral(": changed"));
+    };
     for (const QString &name : std::as_const(all)) {
-        const bool inA = namesA.contains(name);
-        const bool inB = namesB.contains(name);
-        if (!inA) {
-            *changes << QStringLiteral("%1: added").arg(name);
+        const qsizetype inA = indexOfName(namesA, name);
+        const qsizetype inB = indexOfName(namesB, name);
+        if (inA < 0) {
+            *changes << line(name, CompareWords::Added);
             continue;
         }
-        if (!inB) {
-            *changes << QStringLiteral("%1: removed").arg(name);
+        if (inB < 0) {
+            *changes << line(name, CompareWords::Removed);
             continue;
         }
-        QFile a(QDir(dirA).filePath(name));
-        QFile b(QDir(dirB).filePath(name));
+        QFile a(QDir(dirA).filePath(namesA.at(inA)));
+        QFile b(QDir(dirB).filePath(namesB.at(inB)));
         if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("%1: %2").arg(name, a.isOpen() ? b.errorString() : a.errorString());
             return false;
         }
         if (a.readAll() != b.readAll())
-            *changes << QStringLiteral("%1: changed").arg(name);
+            *changes << line(name, CompareWords::Changed);
     }
     return true;
 }
 
 // Both lists at once: lines, and the changes behind them where the tables tell them.
-bool folderChanges(const QString &dirA, const QString &dirB, QStringList *changes, QList<LibraryChange> *items,
-                   QString *error)
+bool folderChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack, const QString &dirA,
+                   const QString &dirB, QStringList *changes, QList<LibraryChange> *items, QString *error)
 {
     // Whether anything changed is decided on the bytes, so that no version is ever left unrecorded;
     // what changed is told table by table and key by key where both sides are libraries. A difference
     // the tables do not show (row order, the letter case of a file name) is told file by file.
-    if (!fileChanges(dirA, dirB, changes, error))
+    if (!fileChanges(pack, dirA, dirB, changes, error))
         return false;
     if (items) {
         items->clear();
-        for (const QString &line : std::as_const(*changes))
-            items->append(LibraryChange{line.section(QStringLiteral(": "), 0, 0), {}, {}, {}, {}});
+        for (const QString &line : std::as_const(*changes)) {
+            LibraryChange change;
+            change.file = line.section(QStringLiteral(": "), 0, 0);
+            items->append(change);
+        }
     }
     if (changes->isEmpty())
         return true;
@@ -84,7 +117,7 @@ bool folderChanges(const QString &dirA, const QString &dirB, QStringList *change
         return true;
     QList<LibraryChange> tableChanges;
     QString compareError;
-    if (!compareLibraryFolders(dirA, dirB, &tableChanges, &compareError) || tableChanges.isEmpty())
+    if (!compareLibraryFolders(programFiles, pack, dirA, dirB, &tableChanges, &compareError) || tableChanges.isEmpty())
         return true;
     changes->clear();
     for (const LibraryChange &change : std::as_const(tableChanges))
@@ -94,11 +127,39 @@ bool folderChanges(const QString &dirA, const QString &dirB, QStringList *change
     return true;
 }
 
+bool mapChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack, const QMap<QString, QByteArray> &a,
+                const QMap<QString, QByteArray> &b, QStringList *changes, QList<LibraryChange> *items, QString *error)
+{
+    QTemporaryDir dirA;
+    QTemporaryDir dirB;
+    if (!dirA.isValid() || !dirB.isValid()) {
+        *error = dirA.isValid() ? dirB.errorString() : dirA.errorString();
+        return false;
+    }
+    return writeFolder(dirA.path(), a, error) && writeFolder(dirB.path(), b, error)
+           && folderChanges(programFiles, pack, dirA.path(), dirB.path(), changes, items, error);
+}
+
 } // namespace
+
+bool libraryChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack, const QString &dirA,
+                    const QString &dirB, QStringList *changes, QString *error)
+{
+    return folderChanges(programFiles, pack, dirA, dirB, changes, nullptr, error);
+}
+
+bool libraryChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack, const QMap<QString, QByteArray> &a,
+                    const QMap<QString, QByteArray> &b, QStringList *changes, QString *error)
+{
+    return mapChanges(programFiles, pack, a, b, changes, nullptr, error);
+}
 
 bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
 {
-    return folderChanges(dirA, dirB, changes, nullptr, error);
+    const ProgramFolder programFiles = ProgramFolder::resolve();
+    TLanguage_Pack pack;
+    loadWindowLanguage(programFiles, &pack);
+    return libraryChanges(programFiles, pack, dirA, dirB, changes, error);
 }
 
 bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
@@ -110,14 +171,10 @@ bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByt
 bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
                     QList<LibraryChange> *items, QString *error)
 {
-    QTemporaryDir dirA;
-    QTemporaryDir dirB;
-    if (!dirA.isValid() || !dirB.isValid()) {
-        *error = dirA.isValid() ? dirB.errorString() : dirA.errorString();
-        return false;
-    }
-    return writeFolder(dirA.path(), a, error) && writeFolder(dirB.path(), b, error)
-           && folderChanges(dirA.path(), dirB.path(), changes, items, error);
+    const ProgramFolder programFiles = ProgramFolder::resolve();
+    TLanguage_Pack pack;
+    loadWindowLanguage(programFiles, &pack);
+    return mapChanges(programFiles, pack, a, b, changes, items, error);
 }
 
 } // namespace taroba

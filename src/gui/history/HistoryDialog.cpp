@@ -1,9 +1,9 @@
 #include "gui/history/HistoryDialog.h"
 
 #include "core/base/Prompter.h"
-#include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRepository.h"
 #include "core/history/HistoryRestore.h"
+#include "core/history/VersionCompare.h"
 #include "core/i18n/TLanguage_Pack.h"
 
 #include <QDialogButtonBox>
@@ -21,16 +21,6 @@ namespace taroba {
 
 namespace {
 
-// The event as the history records it ("download"), in the user's language; an event this program
-// does not know (written by a later version) as recorded.
-QString eventText(const QString &event, const TLanguage_Pack &pack, int firstText)
-{
-    static const QStringList events{QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("import"),
-                                    QStringLiteral("save"), QStringLiteral("backup")};
-    const qsizetype index = events.indexOf(event);
-    return index < 0 ? event : pack.text(firstText + static_cast<int>(index));
-}
-
 bool matches(const QString &library, const QString &path)
 {
     if (library.startsWith(QLatin1String("*/")))
@@ -47,6 +37,7 @@ HistoryDialog::HistoryDialog(const QString &historyFolder, const QString &librar
     , m_library(library)
     , m_pack(pack)
     , m_prompter(prompter)
+    , m_programFiles(ProgramFolder::resolve())
     , m_model(new QStandardItemModel(this))
     , m_versions(new QTreeView(this))
     , m_changes(new QListWidget(this))
@@ -113,7 +104,7 @@ void HistoryDialog::load()
     for (const HistoryVersion &version : std::as_const(versions)) {
         QList<QStandardItem *> row;
         for (const QString &text : {version.shortHash, version.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                    eventText(version.event, m_pack, EventText), version.exchange, version.user}) {
+                                    historyEventText(version.event, m_pack), version.exchange, version.user}) {
             auto *item = new QStandardItem(text);
             item->setData(version.hash, Qt::UserRole);
             row << item;
@@ -130,6 +121,12 @@ void HistoryDialog::load()
     if (!error.isEmpty())
         m_empty->setText(m_pack.text(NoVersionText) + QLatin1Char('\n') + error);
     m_versions->header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+void HistoryDialog::setProgramFolder(const ProgramFolder &folder)
+{
+    m_programFiles = folder;
+    showChanges();
 }
 
 QString HistoryDialog::selectedHash() const
@@ -152,18 +149,15 @@ void HistoryDialog::showChanges()
     m_restore->setEnabled(!hash.isEmpty());
     if (hash.isEmpty())
         return;
-    const HistoryRepository repository(m_historyFolder);
-    QMap<QString, QByteArray> before;
-    QMap<QString, QByteArray> after;
-    QString error;
-    bool missing = false;
     // None before the first version; a history that cannot be read says why instead of no change.
-    QStringList lines;
-    if ((!repository.libraryFiles(hash + QStringLiteral("~1"), selectedPath(), &before, &error, &missing) && !missing)
-        || (!repository.libraryFiles(hash, selectedPath(), &after, &error, &missing) && !missing)
-        || !libraryChanges(before, after, &lines, &error))
-        lines = QStringList{error};
-    m_changes->addItems(lines);
+    const HistoryRepository repository(m_historyFolder);
+    LibraryLines lines;
+    QString error;
+    if (VersionCompare(repository, m_programFiles, m_pack)
+            .libraryChanges(hash + QStringLiteral("~1"), hash, selectedPath(), &lines, &error))
+        m_changes->addItems(lines.changes);
+    else
+        m_changes->addItem(error);
 }
 
 void HistoryDialog::openSelected()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProgramFolder.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -47,6 +49,9 @@ public:
     std::function<QString(const QString &title)> chooseFolder;
     // Opens a folder library in the window; false when it did not open.
     std::function<bool(const QString &folder)> openLibrary;
+    // The program folder whose reference tables the compare of two versions opens them with (the one
+    // the programs find, unless set).
+    void setProgramFolder(const ProgramFolder &folder);
     // Where "Open as library" puts the version before it is opened.
     void setWorkingFolder(const QString &folder) { m_workingFolder = folder; }
 
@@ -66,6 +71,7 @@ private:
     QString m_workingFolder;
     const TLanguage_Pack &m_pack;
     Prompter &m_prompter;
+    ProgramFolder m_programFiles;
     QStringList m_paths; // per row: the library path of that version
     QStandardItemModel *m_model;
     QTreeView *m_versions;

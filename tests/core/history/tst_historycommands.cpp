@@ -381,6 +381,12 @@ void TestHistoryCommands::historyListsByExchangeAndSlot()
     QCOMPARE(run(show, {"show", "HEAD"}, &out), 0);
     QVERIFY2(out.contains("backup e2") && out.contains("\ne2/slot-D:\n  ") && out.contains("Pwd.csv"), qPrintable(out));
     QVERIFY2(!out.contains("slot-A") && !out.contains("TP.csv"), qPrintable(out));
+    // Every word in the run's language: the heads, the event and what changed.
+    QCOMPARE(run(show, {"show", "--lang", "0", "HEAD"}, &out), 0);
+    QVERIFY2(out.contains(QStringLiteral("事件")) && out.contains(QStringLiteral("备份"))
+                 && out.contains(QStringLiteral("Pwd.csv")) && !out.contains(QLatin1String("event"))
+                 && !out.contains(QLatin1String("entry ")) && !out.contains(QLatin1String(": changed")),
+             qPrintable(out));
     QCOMPARE(run(show, {"show", "HEAD", "e2/slot-D/Pwd.csv"}, &out), 0);
     QCOMPARE(out, QStringLiteral("changed\r\n"));
 }

@@ -23,6 +23,7 @@ private slots:
     void listsTheVersionsOfOneLibrary_data();
     void listsTheVersionsOfOneLibrary();
     void showsTheChangesOfTheSelectedVersion();
+    void changesInThePacksLanguage();
     void restoresTheSelectedVersion();
     void restoreCancelledWritesNothing();
     void opensTheSelectedVersionAsLibrary();
@@ -111,6 +112,22 @@ void TestHistoryDialog::showsTheChangesOfTheSelectedVersion()
     QCOMPARE(lines(), QStringList{"TP.csv: added"});
     view->setCurrentIndex(view->model()->index(2, 0));
     QCOMPARE(lines(), (QStringList{"Pwd.csv: added", "TP.csv: added"}));
+}
+
+// The words of a change are the pack's, as on the command line: "added" in Chinese too.
+void TestHistoryDialog::changesInThePacksLanguage()
+{
+    TLanguage_Pack chinese;
+    chinese.LoadLanguagePack(QStringLiteral(TAROBA_SOURCE_DIR "/data/ini/") + TLanguage_Pack::packFileName(0));
+    RecordingPrompter prompter;
+    HistoryDialog dialog(path("history"), "*/slot-B", chinese, prompter);
+    auto *view = dialog.findChild<QTreeView *>("History_Versions");
+    auto *changes = dialog.findChild<QListWidget *>("History_Changes");
+    view->setCurrentIndex(view->model()->index(2, 0));
+    QStringList lines;
+    for (int i = 0; i < changes->count(); ++i)
+        lines << changes->item(i)->text();
+    QCOMPARE(lines, (QStringList{"Pwd.csv: 已添加", "TP.csv: 已添加"}));
 }
 
 void TestHistoryDialog::restoresTheSelectedVersion()
