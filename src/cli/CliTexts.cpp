@@ -116,6 +116,13 @@ constexpr Translation Table[] = {
     {"%1 slot %2: failed: %3", "%1 %2 库：失败：%3", "%1 %2 庫：失敗：%3"},
     {"%1 slot %2: unchanged", "%1 %2 库：未改变", "%1 %2 庫：未改變"},
     {"%1 slot %2: changed, %3 changes", "%1 %2 库：已改变，%3 处改动", "%1 %2 庫：已改變，%3 處改動"},
+    // Questions of the core met by a command: asked on the terminal, or --yes.
+    {"Go on? [y/N] ", "继续吗？[y/N] ", "繼續嗎？[y/N] "},
+    {"yes", "是", "是"},
+    {"going on, as %1 asks", "按 %1 的要求继续", "按 %1 的要求繼續"},
+    {"no terminal to answer the question; %1 goes on", "没有终端可以回答此询问；%1 可继续",
+     "沒有終端機可以回答此詢問；%1 可繼續"},
+    {"no terminal to answer the question", "没有终端可以回答此询问", "沒有終端機可以回答此詢問"},
 };
 // clang-format on
 
