@@ -83,7 +83,8 @@ int Questions::answer(int buttons)
 
 std::optional<QString> Questions::askOnStandardInput(const QString &prompt)
 {
-    if (::isatty(STDIN_FILENO) != 1)
+    // The question is on standard error: asked only where someone sees it and can answer.
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDERR_FILENO) != 1)
         return std::nullopt;
     const QByteArray promptBytes = prompt.toLocal8Bit();
     std::fwrite(promptBytes.constData(), 1, size_t(promptBytes.size()), stderr);

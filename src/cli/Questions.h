@@ -39,7 +39,7 @@ public:
     // Whether buttons offer both a way on and a way out.
     static bool isQuestion(int buttons);
 
-    // The process's own terminal: standard input, when it is one (prompt on standard error).
+    // The process's own terminal: standard input and standard error, when both are one.
     static std::optional<QString> askOnStandardInput(const QString &prompt);
 
 private:
