@@ -9,7 +9,7 @@ PACKAGES=(
   libbenchmark-dev clang libclang-rt-14-dev zip unzip
   xvfb xauth xdotool imagemagick fonts-wqy-microhei
   qt6-translations-l10n
-  help2man desktop-file-utils dpkg-dev file
+  help2man desktop-file-utils dpkg-dev file lintian appstream
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

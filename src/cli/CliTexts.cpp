@@ -139,6 +139,13 @@ constexpr Translation Table[] = {
      "通知命令 %1 在 %2 秒內沒有結束，已被停止"},
     {"the notify command %1 failed with exit status %2", "通知命令 %1 失败，退出状态为 %2", "通知命令 %1 失敗，結束狀態為 %2"},
     {"drift", "交换机上的改动", "交換機上的改動"},
+    // Questions of the core met by a command: asked on the terminal, or --yes.
+    {"Go on? [y/N] ", "继续吗？[y/N] ", "繼續嗎？[y/N] "},
+    {"yes", "是", "是"},
+    {"going on, as %1 asks", "按 %1 的要求继续", "按 %1 的要求繼續"},
+    {"no terminal to answer the question; %1 goes on", "没有终端可以回答此询问；%1 可继续",
+     "沒有終端機可以回答此詢問；%1 可繼續"},
+    {"no terminal to answer the question", "没有终端可以回答此询问", "沒有終端機可以回答此詢問"},
 };
 // clang-format on
 

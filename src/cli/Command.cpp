@@ -34,6 +34,7 @@ bool standardErrIsTerminal()
 }
 
 const QString LangOption = QStringLiteral("lang");
+const QString YesOption = QStringLiteral("yes");
 
 QString shownName(const Command::Argument &argument)
 {
@@ -49,6 +50,7 @@ Command::Command(const QString &name, const QString &description, const QList<Ar
     , m_out(&standardOut())
     , m_err(&standardErr())
     , m_errIsTerminal(standardErrIsTerminal())
+    , m_terminal(&Questions::askOnStandardInput)
 {
 }
 
@@ -59,6 +61,9 @@ void Command::setStreams(QTextStream *out, QTextStream *err, bool errIsTerminal)
     m_out = out ? out : &standardOut();
     m_err = err ? err : &standardErr();
     m_errIsTerminal = err ? errIsTerminal : standardErrIsTerminal();
+    // Replaced streams are a test's: nobody types at its terminal unless it gives one.
+    if (!m_terminalSet)
+        m_terminal = err ? Questions::Terminal() : Questions::Terminal(&Questions::askOnStandardInput);
 }
 
 void Command::addOptions(QCommandLineParser &)
@@ -81,6 +86,10 @@ void Command::prepareParser(QCommandLineParser &parser)
         QStringLiteral("Language of the messages: 0 Simplified Chinese, 1 English, 2 Traditional Chinese "
                        "(default: the language last chosen in TarobaMgr)."),
         QStringLiteral("N")));
+    if (canAsk())
+        parser.addOption(QCommandLineOption(
+            YesOption, QStringLiteral("Go on where a question is asked (without a terminal the command stops at "
+                                      "a question with exit 1).")));
     addOptions(parser);
     for (const Argument &argument : std::as_const(m_arguments))
         parser.addPositionalArgument(argument.name, argument.description);
@@ -125,6 +134,10 @@ int Command::run(const QStringList &arguments)
         error = checkOptions(parser);
     if (!error.isEmpty())
         return usageError(error);
+    m_questions = std::make_unique<Questions>(err(), m_languageId);
+    m_questions->setGoOnOffered(canAsk());
+    m_questions->setGoOn(canAsk() && parser.isSet(YesOption));
+    m_questions->setTerminal(m_terminal);
     const QStringList positional = parser.positionalArguments();
     // Optional arguments may be left out; a last argument named "NAME..." takes one or more values.
     qsizetype required = 0;
@@ -138,7 +151,9 @@ int Command::run(const QStringList &arguments)
         return usageError(names.isEmpty() ? QStringLiteral("%1 takes no arguments").arg(m_name)
                                           : QStringLiteral("expected %1").arg(names.join(QLatin1Char(' '))));
     }
-    return execute(parser);
+    const int code = execute(parser);
+    // A question left unanswered stops the run, whatever the command made of the safe answer.
+    return m_questions->stoppedWithoutTerminal() && code == ExitOk ? ExitFailed : code;
 }
 
 QString Command::readLanguage(const QCommandLineParser &parser)

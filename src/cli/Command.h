@@ -1,11 +1,14 @@
 #pragma once
 
+#include "cli/Questions.h"
 #include "core/base/ProgramFolder.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+#include <memory>
 
 class QCommandLineParser;
 
@@ -57,6 +60,14 @@ public:
     // The process's operation guard of the link (may be null: the command then has none to share).
     void setLinkGuard(LinkGuard *guard) { m_linkGuard = guard; }
     LinkGuard *linkGuard() const { return m_linkGuard; }
+    // Where a question is asked; by default the process's standard input when it is a terminal,
+    // none when the streams were replaced.
+    void setTerminal(Questions::Terminal terminal) { m_terminal = std::move(terminal); m_terminalSet = true; }
+
+    // Whether the command may meet a question of the core: it then takes --yes.
+    virtual bool canAsk() const { return false; }
+    // The answers to the questions of this run (valid while the command runs).
+    Questions &questions() { return *m_questions; }
 
     // The language of this run: 0 Simplified Chinese, 1 English, 2 Traditional Chinese.
     int languageId() const { return m_languageId; }
@@ -107,6 +118,9 @@ private:
     bool m_errIsTerminal;
     int m_languageId = 1;
     LinkGuard *m_linkGuard = nullptr;
+    Questions::Terminal m_terminal;
+    bool m_terminalSet = false;
+    std::unique_ptr<Questions> m_questions;
 };
 
 } // namespace taroba::cli

@@ -52,7 +52,7 @@ CommandLine::CommandLine(QTextStream *out, QTextStream *err)
 
 QString CommandLine::helpText() const
 {
-    QString text = QStringLiteral("Usage: taroba [--home DIR] COMMAND [options] ARGS\n"
+    QString text = QStringLiteral("Usage: taroba [--home DIR] [--lang N] COMMAND [options] ARGS\n"
                                   "Administration of the exchange from the command line.\n\n"
                                   "Commands:\n");
     for (const auto &command : commands())
@@ -63,13 +63,18 @@ QString CommandLine::helpText() const
                            "  -v, --version  Show the version.\n"
                            "  --home DIR     Program folder holding ini/ (default: the folder of taroba, or "
                            "TAROBA_HOME).\n"
+                           "  --lang N       Language of the messages, as the commands take it.\n"
+                           "  --yes          Go on where a question is asked, for the commands that take it.\n"
+                           "These three go before or after the command.\n"
                            "\n"
                            "The commands that talk to the exchange take --host, --port, --user and --timeout; the "
                            "password is taken from TAROBA_PASSWORD, else asked on the terminal.\n"
                            "The library commands (check, resave, export, import) work on library folders of this "
                            "computer.\n"
                            "Every command takes --lang N for the language of its messages (0 Simplified Chinese, "
-                           "1 English, 2 Traditional Chinese; default: the language last chosen in TarobaMgr).\n");
+                           "1 English, 2 Traditional Chinese; default: the language last chosen in TarobaMgr).\n"
+                           "A command that meets a question (resave, import, upload) asks it on the terminal; "
+                           "without one it stops with exit 1 and names --yes, which goes on.\n");
     return text;
 }
 
@@ -87,12 +92,23 @@ int CommandLine::run(QStringList args)
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")}, QString());
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOptions({help, version});
+    // Options of every command, also taken before the command and handed on to it.
+    const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("N"));
+    const QCommandLineOption yes(QStringLiteral("yes"), QString());
+    parser.addOptions({help, version, lang, yes});
     if (!parser.parse(args)) {
         err << "taroba: " << parser.errorText() << "\n\n" << helpText() << Qt::flush;
         return Command::ExitUsage;
     }
     QStringList rest = parser.positionalArguments();
+    QStringList handedOn;
+    for (const QString &value : parser.values(lang))
+        handedOn << QStringLiteral("--lang") << value;
+    if (parser.isSet(yes))
+        handedOn << QStringLiteral("--yes");
+    if (!rest.isEmpty() && rest.constFirst() != QLatin1String("help"))
+        for (qsizetype i = 0; i < handedOn.size(); ++i)
+            rest.insert(1 + i, handedOn.at(i));
     if (parser.isSet(version)) {
         out << "taroba " << QCoreApplication::applicationVersion() << Qt::endl;
         return Command::ExitOk;
@@ -119,6 +135,8 @@ int CommandLine::run(QStringList args)
             err << "taroba: " << seedError << '\n';
         command->setProgramFolder(programFolder);
         command->setLinkGuard(m_linkGuard);
+        if (m_terminalSet)
+            command->setTerminal(m_terminal);
         const int code = command->run(rest);
         out.flush();
         err.flush();

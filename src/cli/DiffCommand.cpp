@@ -81,7 +81,7 @@ int DiffCommand::execute(const QCommandLineParser &parser)
     if (!codePage.isEmpty() && !TextCodec::setAnsi(codePage.toLatin1()))
         err() << "taroba: " << say("unknown code page %1 in ini/sys.ini, using GBK").arg(codePage) << Qt::endl;
 
-    StreamPrompter prompter(err(), languageId());
+    StreamPrompter prompter(err(), languageId(), &questions());
     TLanguage_Pack pack;
     loadLanguagePack(pack, &prompter);
 

@@ -12,6 +12,8 @@ class ImportCommand : public LibraryCommand
 public:
     ImportCommand();
 
+    bool canAsk() const override { return true; }
+
 protected:
     int work(const QStringList &arguments) override;
 };

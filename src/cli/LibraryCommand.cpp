@@ -46,7 +46,7 @@ int LibraryCommand::execute(const QCommandLineParser &parser)
     if (const QString unknown = m_startup->applyCodePage(); !unknown.isEmpty())
         err() << "taroba: " << say("unknown code page %1 in ini/sys.ini, using GBK").arg(unknown) << Qt::endl;
 
-    m_prompter = std::make_unique<StreamPrompter>(err(), languageId());
+    m_prompter = std::make_unique<StreamPrompter>(err(), languageId(), &questions());
     loadLanguagePack(m_startup->pack(), m_prompter.get());
     // As at the window's first showing: reference files and titles; a table that cannot be set up
     // has told why.

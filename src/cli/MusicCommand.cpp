@@ -82,7 +82,7 @@ void MusicCommand::fileSent(const QString &name)
 int MusicCommand::StreamPrompter::ask(Icon, int buttons, const QString &text, const QString &)
 {
     m_command.err() << "taroba: " << text << Qt::endl;
-    return buttons & Cancel ? Cancel : buttons & No ? No : Ok;
+    return m_command.questions().answer(buttons);
 }
 
 } // namespace taroba::cli

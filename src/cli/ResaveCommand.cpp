@@ -1,5 +1,6 @@
 #include "cli/ResaveCommand.h"
 
+#include "cli/CheckBeforeLeaving.h"
 #include "cli/StreamPrompter.h"
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
@@ -29,10 +30,19 @@ int ResaveCommand::work(const QStringList &arguments)
     const QFileInfo info(target);
     if (info.exists() && !info.isDir())
         return failure(say("%1 is no folder").arg(shown(target)));
+    // As the window's save: a library with errors the exchange cannot carry out is asked about.
+    manager.confirmFolderSave = [this] {
+        return checkBeforeLeaving(library().tables(), pack(), prompter(), CheckGate::Purpose::Save, err());
+    };
+    const bool made = !info.exists();
     if (!QDir().mkpath(info.absoluteFilePath()))
         return failure(say("cannot make folder %1").arg(shown(target)));
-    if (!manager.SaveFolderLibrary(info.absoluteFilePath()))
+    if (!manager.SaveFolderLibrary(info.absoluteFilePath())) {
+        // A save that stopped (at a question, on an error) leaves no empty folder of its own behind.
+        if (made)
+            QDir().rmdir(info.absoluteFilePath());
         return ExitFailed;
+    }
     if (carryFilesWithoutTable(folder, info.absoluteFilePath(), false) != ExitOk)
         return ExitFailed;
     out() << say("saved %1 into %2").arg(shown(folder), shown(target)) << Qt::endl;

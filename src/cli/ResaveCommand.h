@@ -11,6 +11,8 @@ class ResaveCommand : public LibraryCommand
 public:
     ResaveCommand();
 
+    bool canAsk() const override { return true; }
+
 protected:
     int work(const QStringList &arguments) override;
 };

@@ -23,9 +23,10 @@ QString escapeControls(const QString &text)
 
 } // namespace
 
-StreamPrompter::StreamPrompter(QTextStream &err, int languageId)
+StreamPrompter::StreamPrompter(QTextStream &err, int languageId, Questions *questions)
     : m_err(err)
     , m_languageId(languageId)
+    , m_questions(questions)
 {
 }
 
@@ -57,6 +58,8 @@ int StreamPrompter::ask(Icon icon, int buttons, const QString &text, const QStri
     body.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
     m_err << "taroba: " << iconWord(icon, m_languageId) << ": " << body << Qt::endl;
 
+    if (m_questions)
+        return m_questions->answer(buttons);
     for (const int safe : {Cancel, No, Abort}) {
         if (buttons & safe)
             return safe;

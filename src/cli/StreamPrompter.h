@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Questions.h"
 #include "core/base/Prompter.h"
 
 #include <QTextStream>
@@ -9,13 +10,14 @@ namespace taroba::cli {
 // The command line's answer to the core's message boxes: each message goes to the error stream as
 // "taroba: WORD: text" (WORD names the box's icon: error, warning, information, question, in the
 // language of the run), the
-// title left out, later lines of the text indented. Nobody is there to answer: a box that offers a
-// choice takes the answer that changes nothing (Cancel, No or Abort), any other box its first button.
+// title left out, later lines of the text indented. A question (a box that offers to go on or to
+// stop) is answered by the command's Questions; without them it takes the answer that changes
+// nothing (Cancel, No or Abort). Any other box takes its first button.
 class StreamPrompter : public Prompter
 {
 public:
     // languageId: the language of the icon words (0, 1, 2 as the packs).
-    explicit StreamPrompter(QTextStream &err, int languageId = 1);
+    explicit StreamPrompter(QTextStream &err, int languageId = 1, Questions *questions = nullptr);
 
     int ask(Icon icon, int buttons, const QString &text, const QString &title = {}) override;
 
@@ -28,6 +30,7 @@ public:
 private:
     QTextStream &m_err;
     int m_languageId;
+    Questions *m_questions;
     int m_shown = 0;
     int m_errors = 0;
 };

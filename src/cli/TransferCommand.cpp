@@ -1,5 +1,6 @@
 #include "cli/TransferCommand.h"
 
+#include "cli/CheckBeforeLeaving.h"
 #include "core/base/FileLookup.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
@@ -19,29 +20,28 @@
 namespace taroba::cli {
 
 // The message boxes of the library and the chain: information goes to the output, everything
-// else to the error stream.
+// else to the error stream. A question is answered as every command answers one.
 class TransferCommand::Messages : public Prompter
 {
 public:
-    Messages(std::function<void(const QString &)> inform, std::function<void(const QString &)> warn)
+    Messages(std::function<void(const QString &)> inform, std::function<void(const QString &)> warn,
+             Questions &questions)
         : m_inform(std::move(inform))
         , m_warn(std::move(warn))
+        , m_questions(questions)
     {
     }
 
     int ask(Icon icon, int buttons, const QString &text, const QString &) override
     {
-        (icon == Icon::Information ? m_inform : m_warn)(text);
-        // Nobody is there to answer: the first button offered.
-        for (int button = Ok; button <= Ignore; button <<= 1)
-            if (buttons & button)
-                return button;
-        return Ok;
+        (icon == Icon::Information && !Questions::isQuestion(buttons) ? m_inform : m_warn)(text);
+        return m_questions.answer(buttons);
     }
 
 private:
     std::function<void(const QString &)> m_inform;
     std::function<void(const QString &)> m_warn;
+    Questions &m_questions;
 };
 
 // The status line of the window becomes a line per file on a terminal.
@@ -110,7 +110,8 @@ QString TransferCommand::prepare(const QStringList &arguments)
     m_manager.reset();
     m_library.reset();
     m_messages = std::make_unique<Messages>([this](const QString &text) { out() << text << Qt::endl; },
-                                            [this](const QString &text) { err() << "taroba: " << text << Qt::endl; });
+                                            [this](const QString &text) { err() << "taroba: " << text << Qt::endl; },
+                                            questions());
     m_progress = std::make_unique<Progress>([this](const QString &text) { progressLine(text); });
     m_library = std::make_unique<LibrarySet>(pack(), *m_messages, programFiles());
     if (!m_library->tables().setUpAll())
@@ -130,6 +131,9 @@ QString TransferCommand::openLibraryToSend()
         return say("folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
     if (!m_manager->OpenFolderLibrary(folder))
         return say("the library in %1 could not be opened").arg(QDir::toNativeSeparators(folder));
+    // As the window's upload: a library with errors the exchange cannot carry out is asked about.
+    if (!checkBeforeLeaving(m_library->tables(), pack(), *m_messages, CheckGate::Purpose::Upload, err()))
+        return say("nothing sent");
     return m_from.isEmpty() ? QString() : carryOverFilesWithoutTable();
 }
 

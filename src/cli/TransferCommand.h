@@ -28,6 +28,9 @@ public:
     explicit TransferCommand(Direction direction);
     ~TransferCommand() override;
 
+    // An upload checks the library first and asks before sending one with errors.
+    bool canAsk() const override { return m_direction == Direction::Upload; }
+
 protected:
     void addOptions(QCommandLineParser &parser) override;
     QString checkOptions(const QCommandLineParser &parser) override;

@@ -518,10 +518,11 @@ void TestCommandLine::programsEndToEnd()
     const QString port = line.section(QLatin1Char(':'), -1);
     QVERIFY(port.toInt() > 0);
 
-    // The program folder holds the reference tables the library's route and service tables need.
+    // The program folder holds the reference tables the library's route and service tables need,
+    // beside its packs (one ini folder: a second one spelt otherwise would hide the packs).
     for (const QString &reference : {QStringLiteral("Rtn_FieldsIDTbl.csv"), QStringLiteral("Rtn_Def.csv"),
                                      QStringLiteral("Srv_FieldsIDTbl.csv"), QStringLiteral("Srv_Def.csv")})
-        writeFile(path(QStringLiteral("home/ini/") + reference), readAll(bin + QStringLiteral("/ini/") + reference));
+        writeFile(path(QStringLiteral("home/INI/") + reference), readAll(bin + QStringLiteral("/ini/") + reference));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAROBA_PASSWORD"), QStringLiteral("s3cret"));

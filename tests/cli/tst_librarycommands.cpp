@@ -346,11 +346,11 @@ void TestLibraryCommands::help_data()
     QTest::newRow("check --help") << QStringList{"check", "--help"}
                                   << QStringList{"Usage: taroba check [options] DIR\n", "--lang <N>", "--home <DIR>"};
     QTest::newRow("resave --help") << QStringList{"resave", "--help"}
-                                   << QStringList{"Usage: taroba resave [options] DIR [OUTDIR]", "made when missing"};
+                                   << QStringList{"Usage: taroba resave [options] DIR [OUTDIR]", "made when missing", "--yes"};
     QTest::newRow("export --help") << QStringList{"export", "--help"}
                                    << QStringList{"Usage: taroba export [options] DIR ARCHIVE", ".tzip"};
     QTest::newRow("import --help") << QStringList{"import", "--help"}
-                                   << QStringList{"Usage: taroba import [options] ARCHIVE DIR", "replaced"};
+                                   << QStringList{"Usage: taroba import [options] ARCHIVE DIR", "replaced", "--yes"};
 }
 
 void TestLibraryCommands::help()
