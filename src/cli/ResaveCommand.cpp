@@ -31,8 +31,8 @@ int ResaveCommand::work(const QStringList &arguments)
     if (info.exists() && !info.isDir())
         return failure(say("%1 is no folder").arg(shown(target)));
     // As the window's save: a library with errors the exchange cannot carry out is asked about.
-    manager.confirmFolderSave = [this] {
-        return checkBeforeLeaving(library().tables(), pack(), prompter(), CheckGate::Purpose::Save, err());
+    manager.confirmFolderSave = [this, folder] {
+        return checkBeforeLeaving(library().tables(), pack(), prompter(), CheckGate::Purpose::Save, err(), folder);
     };
     const bool made = !info.exists();
     if (!QDir().mkpath(info.absoluteFilePath()))

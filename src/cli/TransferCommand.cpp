@@ -132,7 +132,7 @@ QString TransferCommand::openLibraryToSend()
     if (!m_manager->OpenFolderLibrary(folder))
         return say("the library in %1 could not be opened").arg(QDir::toNativeSeparators(folder));
     // As the window's upload: a library with errors the exchange cannot carry out is asked about.
-    if (!checkBeforeLeaving(m_library->tables(), pack(), *m_messages, CheckGate::Purpose::Upload, err()))
+    if (!checkBeforeLeaving(m_library->tables(), pack(), *m_messages, CheckGate::Purpose::Upload, err(), folder))
         return say("nothing sent");
     return m_from.isEmpty() ? QString() : carryOverFilesWithoutTable();
 }
