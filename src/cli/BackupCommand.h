@@ -6,6 +6,7 @@
 
 namespace taroba {
 class PasswordStore;
+struct ExchangeEntry;
 }
 
 namespace taroba::cli {
@@ -26,6 +27,10 @@ protected:
     int execute(const QCommandLineParser &parser) override;
 
 private:
+    // The password of exchange; single: the only exchange of this run.
+    bool passwordFor(const ExchangeEntry &exchange, bool single, PasswordStore &store, bool *keyringMissing,
+                     QString *password, QString *error);
+
     QCommandLineOption m_allOption;
     QCommandLineOption m_timeoutOption;
     int m_timeoutSeconds = 30;

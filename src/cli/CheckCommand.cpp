@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "cli/DeviceOptions.h"
 #include "cli/SlotFetch.h"
 #include "cli/StreamPrompter.h"
@@ -73,7 +74,7 @@ int CheckCommand::work(const QStringList &arguments)
     const QString given = arguments.at(0);
     const QFileInfo info(given);
     QString folder = given;
-    QTemporaryDir working;
+    QTemporaryDir working(TemporaryFolder::pattern(QStringLiteral("check")));
     if (const int slot = slotArgument(given); slot >= 0) {
         // A slot is fetched into a program folder of its own and checked there; the slot folder of
         // this program folder stays as it was.

@@ -116,6 +116,13 @@ constexpr Translation Table[] = {
     {"%1 slot %2: failed: %3", "%1 %2 库：失败：%3", "%1 %2 庫：失敗：%3"},
     {"%1 slot %2: unchanged", "%1 %2 库：未改变", "%1 %2 庫：未改變"},
     {"%1 slot %2: changed, %3 changes", "%1 %2 库：已改变，%3 处改动", "%1 %2 庫：已改變，%3 處改動"},
+    // History, exchanges and credentials: what the record and its inputs refuse.
+    {"bad address %1: expected HOST, HOST:PORT or [IPv6]:PORT", "地址 %1 不正确：应为 主机、主机:端口 或 [IPv6]:端口",
+     "位址 %1 不正確：應為 主機、主機:埠 或 [IPv6]:埠"},
+    {"cannot keep exchange %1: %2", "无法保存交换机 %1：%2", "無法保存交換機 %1：%2"},
+    {"no value given for --%1", "--%1 没有给出值", "--%1 沒有給出值"},
+    {"%1 serves a single exchange; keep the password of %2 in the keyring or in %3",
+     "%1 只能用于一台交换机；请把 %2 的密码保存在密钥环或 %3 中", "%1 只能用於一台交換機；請把 %2 的密碼保存在金鑰圈或 %3 中"},
 };
 // clang-format on
 

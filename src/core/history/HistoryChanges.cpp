@@ -1,5 +1,6 @@
 #include "core/history/HistoryChanges.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "core/compare/LibraryCompare.h"
 
 #include <QDir>
@@ -32,34 +33,44 @@ QStringList libraryFileNames(const QString &dir)
     return names;
 }
 
+// The files of a folder by their name folded to one letter case: a library's file names are matched
+// without regard to case, so a file spelt another way is the same file.
+QMap<QString, QString> filesByFoldedName(const QString &dir)
+{
+    QMap<QString, QString> names;
+    for (const QString &name : libraryFileNames(dir))
+        names.insert(name.toCaseFolded(), name);
+    return names;
+}
+
 // File by file: a file that is new, gone or has other bytes is one change.
 bool fileChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
 {
     changes->clear();
-    const QStringList namesA = libraryFileNames(dirA);
-    const QStringList namesB = libraryFileNames(dirB);
-    QStringList all = namesA + namesB;
+    const QMap<QString, QString> namesA = filesByFoldedName(dirA);
+    const QMap<QString, QString> namesB = filesByFoldedName(dirB);
+    QStringList all = namesA.keys() + namesB.keys();
     all.removeDuplicates();
-    all.sort(Qt::CaseInsensitive);
-    for (const QString &name : std::as_const(all)) {
-        const bool inA = namesA.contains(name);
-        const bool inB = namesB.contains(name);
-        if (!inA) {
-            *changes << QStringLiteral("%1: added").arg(name);
+    all.sort();
+    for (const QString &folded : std::as_const(all)) {
+        const auto inA = namesA.constFind(folded);
+        const auto inB = namesB.constFind(folded);
+        if (inA == namesA.cend()) {
+            *changes << QStringLiteral("%1: added").arg(inB.value());
             continue;
         }
-        if (!inB) {
-            *changes << QStringLiteral("%1: removed").arg(name);
+        if (inB == namesB.cend()) {
+            *changes << QStringLiteral("%1: removed").arg(inA.value());
             continue;
         }
-        QFile a(QDir(dirA).filePath(name));
-        QFile b(QDir(dirB).filePath(name));
+        QFile a(QDir(dirA).filePath(inA.value()));
+        QFile b(QDir(dirB).filePath(inB.value()));
         if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: %2").arg(name, a.isOpen() ? b.errorString() : a.errorString());
+            *error = QStringLiteral("%1: %2").arg(inB.value(), a.isOpen() ? b.errorString() : a.errorString());
             return false;
         }
         if (a.readAll() != b.readAll())
-            *changes << QStringLiteral("%1: changed").arg(name);
+            *changes << QStringLiteral("%1: changed").arg(inB.value());
     }
     return true;
 }
@@ -70,7 +81,7 @@ bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *chang
 {
     // Whether anything changed is decided on the bytes, so that no version is ever left unrecorded;
     // what changed is told table by table and key by key where both sides are libraries. A difference
-    // the tables do not show (row order, the letter case of a file name) is told file by file.
+    // the tables do not show (row order) is told file by file.
     if (!fileChanges(dirA, dirB, changes, error))
         return false;
     if (changes->isEmpty())
@@ -90,8 +101,8 @@ bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *chang
 bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
                     QString *error)
 {
-    QTemporaryDir dirA;
-    QTemporaryDir dirB;
+    QTemporaryDir dirA(TemporaryFolder::pattern(QStringLiteral("compare")));
+    QTemporaryDir dirB(TemporaryFolder::pattern(QStringLiteral("compare")));
     if (!dirA.isValid() || !dirB.isValid()) {
         *error = dirA.isValid() ? dirB.errorString() : dirA.errorString();
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/base/Prompter.h"
 #include "core/history/HistoryChanges.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryRepository.h"
 #include "core/history/HistoryRestore.h"
 #include "core/i18n/TLanguage_Pack.h"
@@ -28,6 +29,8 @@ QString eventText(const QString &event, const TLanguage_Pack &pack, int firstTex
     static const QStringList events{QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("import"),
                                     QStringLiteral("save"), QStringLiteral("backup")};
     const qsizetype index = events.indexOf(event);
+    if (event == QLatin1String("restore"))
+        return pack.text(HistoryDialog::RestoreEventText);
     return index < 0 ? event : pack.text(firstText + static_cast<int>(index));
 }
 
@@ -188,8 +191,16 @@ void HistoryDialog::restoreSelected()
     const QString folder = chooseFolder(m_pack.text(RestoreText));
     if (folder.isEmpty())
         return;
+    // A library in the folder would be replaced: only when the user says so.
+    if (holdsLibrary(folder)
+        && m_prompter.ask(Prompter::Icon::Question, Prompter::Yes | Prompter::No,
+                          m_pack.text(ReplaceLibraryText) + QLatin1Char('\n') + QDir::toNativeSeparators(folder))
+               != Prompter::Yes)
+        return;
+    HistoryRecorder recorder(QString(), m_pack, m_prompter);
+    recorder.setFolder(m_historyFolder);
     QString error;
-    if (!restoreLibrary(m_historyFolder, hash, selectedPath(), folder, &error)) {
+    if (!restoreLibrary(recorder, hash, selectedPath(), folder, &error)) {
         m_prompter.error(m_pack.text(NotRestoredText) + QLatin1Char('\n') + error);
         return;
     }
