@@ -78,6 +78,18 @@ bool sameLibraryTrees(git_repository *repo, const git_oid *a, const git_oid *b)
     return same;
 }
 
+namespace {
+
+// What the read-back found missing or unreadable: the version is not whole on the disk.
+QString notWritten(const QString &what)
+{
+    const git_error *e = git_error_last();
+    const QString reason = e && e->message ? QString::fromUtf8(e->message) : QString();
+    return QStringLiteral("%1 did not reach the disk whole (%2)").arg(what, reason);
+}
+
+} // namespace
+
 bool verifyWritten(const QString &repositoryFolder, const git_oid *commitId, const QStringList &paths, QString *error)
 {
     // A repository of its own: nothing the writer read or wrote is in its caches.
@@ -92,7 +104,7 @@ bool verifyWritten(const QString &repositoryFolder, const git_oid *commitId, con
     git_tree *root = nullptr;
     bool ok = git_commit_lookup(&commit, repo, commitId) == 0 && git_commit_tree(&root, commit) == 0;
     if (!ok)
-        *error = gitError(QStringLiteral("version %1").arg(QLatin1String(hash)));
+        *error = notWritten(QStringLiteral("version %1").arg(QLatin1String(hash)));
     for (const QString &path : paths) {
         if (!ok)
             break;
@@ -109,7 +121,7 @@ bool verifyWritten(const QString &repositoryFolder, const git_oid *commitId, con
                 break;
             }
             if (git_tree_lookup(&child, repo, git_tree_entry_id(entry)) < 0) {
-                *error = gitError(comps.mid(0, i + 1).join(QLatin1Char('/')));
+                *error = notWritten(comps.mid(0, i + 1).join(QLatin1Char('/')));
                 ok = false;
             }
             git_tree_free(tree);
@@ -119,7 +131,7 @@ bool verifyWritten(const QString &repositoryFolder, const git_oid *commitId, con
             const git_tree_entry *entry = git_tree_entry_byindex(tree, i);
             git_blob *blob = nullptr;
             if (git_blob_lookup(&blob, repo, git_tree_entry_id(entry)) < 0) {
-                *error = gitError(path + QLatin1Char('/') + QString::fromUtf8(git_tree_entry_name(entry)));
+                *error = notWritten(path + QLatin1Char('/') + QString::fromUtf8(git_tree_entry_name(entry)));
                 ok = false;
             }
             git_blob_free(blob);

@@ -383,12 +383,16 @@ void TestHistoryCommands::restoreGivesTheSameBytes()
     for (const QString &name : QDir(path(QStringLiteral("restored"))).entryList(QDir::Files))
         if (!name.startsWith(QLatin1Char('.')))
             onDisk << name;
-    QStringList expected = QStringList(files.keys()) << "notes.txt";
+    // A folder library, under the names a folder save writes.
+    QStringList expected{"notes.txt"};
+    for (const QString &name : files.keys())
+        expected << HistoryRepository::savedName(QStringLiteral("local/restored"), name);
     onDisk.sort();
     expected.sort();
     QCOMPARE(onDisk, expected);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        QCOMPARE(readAll(path(QStringLiteral("restored/") + it.key())), it.value());
+        QCOMPARE(readAll(path(QStringLiteral("restored/") + HistoryRepository::savedName(QStringLiteral("local/restored"), it.key()))),
+                 it.value());
     // The exchange's own bytes, per slot and shared.
     QCOMPARE(readAll(path(QStringLiteral("restored/Pwd.csv"))), readAll(path(QStringLiteral("root1/lib_b/Pwd.csv"))));
     QCOMPARE(readAll(path(QStringLiteral("restored/sys.cfg"))), readAll(path(QStringLiteral("root1/sys.cfg"))));
@@ -471,8 +475,8 @@ void TestHistoryCommands::programWithoutKeyringService()
 
 void TestHistoryCommands::unrecordedVersionFailsTheSlot()
 {
-    // The store takes the commit and keeps nothing, as a full disk does under libgit2 1.5: the
-    // backup fetched every slot but recorded none, and says so.
+    // The store says it wrote the commit and keeps nothing, as a full disk does under libgit2 1.5:
+    // the backup fetched every slot but recorded none, and says so.
     addExchanges();
     HistoryRepository::objectStoreHook = [](git_repository *repo) {
         QVERIFY(testsupport::DroppingObjectStore::putInto(repo, GIT_OBJECT_COMMIT));
