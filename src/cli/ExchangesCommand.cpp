@@ -12,9 +12,10 @@ namespace taroba::cli {
 ExchangesCommand::ExchangesCommand()
     : Command(QStringLiteral("exchanges"),
               QStringLiteral("Name the exchanges of the site. For 'taroba backup' and the login dialog: 'add NAME HOST[:PORT] [--user "
-                             "USER]', 'remove NAME', 'list'. The list is exchanges.ini in the per-user "
-                             "configuration folder; each password is kept in the desktop's keyring, never in a "
-                             "file."),
+                             "USER]', 'remove NAME', 'list'; HOST may be an IPv6 address in brackets ([::1]:5003). The "
+                             "list is exchanges.ini in the per-user configuration folder; each password is kept in "
+                             "the desktop's keyring, never in that file (without a keyring, see 'taroba backup "
+                             "--help')."),
               {{QStringLiteral("ACTION"), QStringLiteral("add, remove or list.")},
                {QStringLiteral("ARGS..."), QStringLiteral("NAME HOST[:PORT] for add, NAME for remove."), true}})
     , m_userOption(QStringLiteral("user"), QStringLiteral("Login name on the exchange (default: admin)."),

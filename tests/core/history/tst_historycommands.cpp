@@ -519,6 +519,8 @@ void TestHistoryCommands::uploadThenDownloadIsNoChange()
     QString out;
     QCOMPARE(backup({"e1"}, &out), 0);
     QVERIFY2(out.contains("e1 slot A: unchanged"), qPrintable(out));
+    // The link logs go to the program folder in use, as --home names it.
+    QVERIFY(QFileInfo(path(QStringLiteral("home/mtcLog.txt"))).size() > 0);
 }
 
 void TestHistoryCommands::exchangesTakeNoInjection_data()
