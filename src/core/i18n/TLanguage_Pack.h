@@ -15,7 +15,7 @@ class Prompter;
 class TLanguage_Pack
 {
 public:
-    static constexpr int TextCount = 1200;
+    static constexpr int TextCount = 1350;
     static const QString NullText; // "(Null)"
 
     TLanguage_Pack();

@@ -78,7 +78,8 @@ void TestLanguagePack::textsBeyondTheTableReadWhenAsked()
     // Texts added after the first 1001 are part of the table; a later load gives the new pack's text.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("more.lan"));
-    writeFile(path, "[Public]\r\nstr_2=Ports\r\nstr_1050=Check library\r\nstr_1199=last\r\nstr_1200=beyond\r\n");
+    writeFile(path, "[Public]\r\nstr_2=Ports\r\nstr_1050=Check library\r\nstr_" + QByteArray::number(TLanguage_Pack::TextCount - 1)
+                        + "=last\r\nstr_" + QByteArray::number(TLanguage_Pack::TextCount) + "=beyond\r\n");
     TLanguage_Pack pack;
     pack.LoadLanguagePack(path);
     QCOMPARE(pack.text(1050), QStringLiteral("Check library"));
