@@ -5,6 +5,7 @@
 #include "core/base/FileLookup.h"
 #include "core/base/ProfileIni.h"
 #include "core/base/ProgramFolder.h"
+#include "core/base/TemporaryFolder.h"
 #include "core/base/TextCodec.h"
 #include "core/compare/SlotCompare.h"
 #include "core/i18n/TLanguage_Pack.h"
@@ -55,6 +56,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments();
     args.removeFirst();
+    if (ProgramFolder::homeWithoutFolder(args)) {
+        std::fprintf(stderr, "TarobaMgr: no value given for --home\n");
+        return 2;
+    }
     const ProgramFolder programFiles = ProgramFolder::resolve(&args);
     // At most one argument, the link; further ones are ignored.
     // A relative folder means one below the folder this copy was started in, wherever it is opened.
@@ -78,6 +83,8 @@ int main(int argc, char *argv[])
     // went wrong is told once the language is known.
     QString seedError;
     const bool seeded = programFiles.prepare(&seedError);
+    // What killed runs left in the temporary folder holds fetched slots, passwords included.
+    TemporaryFolder::removeStale();
 
     // The settings file, kept open for the whole run; its code page governs every 8-bit file.
     ProgramStartup startup(programFiles);
@@ -100,6 +107,7 @@ int main(int argc, char *argv[])
     // The objects the windows use outlive them: declared first, they are destroyed last.
     mtc mtc1;
     mtc1.setObjectName(QStringLiteral("mtc1"));
+    mtc1.setLogFolder(programFiles.linkLogFolder());
     mtc1.setCodePage(QString::fromLatin1(TextCodec::ansi().name()));
     // One operation at a time on mtc1, whichever command starts it.
     LinkGuard linkGuard;

@@ -3,12 +3,15 @@
 #include "cli/PasswordReader.h"
 #include "core/base/ProfileIni.h"
 #include "core/exchanges/BackupReport.h"
+#include "core/exchanges/CredentialSources.h"
+#include "core/exchanges/ExchangeBackup.h"
 #include "core/exchanges/ExchangeList.h"
 #include "core/exchanges/FleetBackup.h"
 #include "core/exchanges/PasswordStore.h"
 #include "core/history/HistoryRepository.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QEventLoop>
 #include <QProcess>
 
@@ -28,7 +31,9 @@ BackupCommand::BackupCommand()
                              "those of 'taroba exchanges'; up to --jobs of them at once, one version per exchange "
                              "when something changed. Prints one line per exchange and slot in the order of the "
                              "exchanges' names and a summary; exits 1 when any failed. Each password comes from "
-                             "the keyring, else from TAROBA_PASSWORD, else the terminal."),
+                             "the service's systemd credentials ($CREDENTIALS_DIRECTORY/NAME) or the keyring, else "
+                             "from ~/.config/taroba/credentials (NAME PASSWORD a line; refused when others may read "
+                             "it), else from TAROBA_PASSWORD when one exchange is backed up, else the terminal."),
               {{QStringLiteral("NAME..."), QStringLiteral("Exchanges to back up."), true}})
     , m_allOption(QStringLiteral("all"), QStringLiteral("Back up every exchange of the list."))
     , m_timeoutOption(QStringLiteral("timeout"),
@@ -91,6 +96,34 @@ QString BackupCommand::checkOptions(const QCommandLineParser &parser)
     return {};
 }
 
+bool BackupCommand::passwordFor(const ExchangeEntry &exchange, bool single, PasswordStore &store, bool *keyringMissing,
+                                QString *password, QString *error)
+{
+    // The service's own credentials, then the keyring, then the credentials file; a file that
+    // others may read is refused, not passed over. TAROBA_PASSWORD is one value: it serves when
+    // one exchange is backed up. Then the terminal.
+    CredentialSources::Result found = CredentialSources::fromSystemd(exchange.name, password, error);
+    if (found != CredentialSources::Result::NotFound)
+        return found == CredentialSources::Result::Ok;
+    QString reason;
+    const PasswordStore::Result kept =
+        *keyringMissing ? PasswordStore::Result::NoKeyring : store.read(exchange.name, password, &reason);
+    *keyringMissing = *keyringMissing || kept == PasswordStore::Result::NoKeyring;
+    if (kept == PasswordStore::Result::Ok)
+        return true;
+    found = CredentialSources::fromFile(exchange.name, password, error);
+    if (found != CredentialSources::Result::NotFound)
+        return found == CredentialSources::Result::Ok;
+    if (!single && qEnvironmentVariableIsSet(PasswordReader::EnvironmentVariable)) {
+        *error = say("%1 serves a single exchange; keep the password of %2 in the keyring or in %3")
+                     .arg(QLatin1String(PasswordReader::EnvironmentVariable), exchange.name,
+                          QDir::toNativeSeparators(CredentialSources::defaultFilePath()));
+        return false;
+    }
+    return PasswordReader::read(say("Password for %1@%2: ").arg(exchange.user, exchange.host), password, error,
+                                languageId());
+}
+
 int BackupCommand::execute(const QCommandLineParser &parser)
 {
     ExchangeList exchanges;
@@ -142,15 +175,8 @@ int BackupCommand::execute(const QCommandLineParser &parser)
     QList<int> rows; // the report's row of each job
     for (const ExchangeEntry &exchange : std::as_const(chosen)) {
         QString password;
-        QString reason;
-        // The keyring first; where there is none, or it holds nothing for this exchange, the
-        // environment or the terminal.
-        const PasswordStore::Result kept =
-            keyringMissing ? PasswordStore::Result::NoKeyring : store.read(exchange.name, &password, &reason);
-        keyringMissing = keyringMissing || kept == PasswordStore::Result::NoKeyring;
-        if (kept != PasswordStore::Result::Ok
-            && !PasswordReader::read(say("Password for %1@%2: ").arg(exchange.user, exchange.host), &password, &error,
-                                     languageId())) {
+        error.clear();
+        if (!passwordFor(exchange, chosen.size() == 1, store, &keyringMissing, &password, &error)) {
             const int row = rowOf(exchange.name);
             report.exchanges[row].failure = error;
             report.exchanges[row].slotResults = QList<ExchangeBackup::SlotResult>(4);
@@ -164,6 +190,7 @@ int BackupCommand::execute(const QCommandLineParser &parser)
 
     FleetBackup fleet(HistoryRepository::folderOf(programFolder()), m_timeoutSeconds * 1000, codePage);
     fleet.setJobs(m_jobs);
+    fleet.setLogFolder(programFiles().linkLogFolder());
     fleet.setExchangeTimeoutMs(m_exchangeTimeoutSeconds * 1000);
     int printed = 0;
     auto printReady = [&] {

@@ -7,6 +7,7 @@
 namespace taroba {
 class PasswordStore;
 struct BackupReport;
+struct ExchangeEntry;
 }
 
 namespace taroba::cli {
@@ -32,6 +33,9 @@ private:
     void printExchange(const BackupReport &report, int index);
     void printSummary(const BackupReport &report);
     void notify(const BackupReport &report, int exitStatus);
+    // The password of exchange; single: the only exchange of this run.
+    bool passwordFor(const ExchangeEntry &exchange, bool single, PasswordStore &store, bool *keyringMissing,
+                     QString *password, QString *error);
 
     QCommandLineOption m_allOption;
     QCommandLineOption m_timeoutOption;

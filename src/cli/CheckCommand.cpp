@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "cli/DeviceOptions.h"
 #include "cli/SlotFetch.h"
 #include "cli/StreamPrompter.h"
@@ -106,7 +107,7 @@ int CheckCommand::work(const QStringList &arguments)
         }
     }
 
-    QTemporaryDir working;
+    QTemporaryDir working(TemporaryFolder::pattern(QStringLiteral("check")));
     QString folder;
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
     if (openNamed(manager, given, m_deviceArguments, working, &folder) != ExitOk) {

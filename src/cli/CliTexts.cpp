@@ -146,6 +146,13 @@ constexpr Translation Table[] = {
     {"no terminal to answer the question; %1 goes on", "没有终端可以回答此询问；%1 可继续",
      "沒有終端機可以回答此詢問；%1 可繼續"},
     {"no terminal to answer the question", "没有终端可以回答此询问", "沒有終端機可以回答此詢問"},
+    // History, exchanges and credentials: what the record and its inputs refuse.
+    {"bad address %1: expected HOST, HOST:PORT or [IPv6]:PORT", "地址 %1 不正确：应为 主机、主机:端口 或 [IPv6]:端口",
+     "位址 %1 不正確：應為 主機、主機:埠 或 [IPv6]:埠"},
+    {"cannot keep exchange %1: %2", "无法保存交换机 %1：%2", "無法保存交換機 %1：%2"},
+    {"no value given for --%1", "--%1 没有给出值", "--%1 沒有給出值"},
+    {"%1 serves a single exchange; keep the password of %2 in the keyring or in %3",
+     "%1 只能用于一台交换机；请把 %2 的密码保存在密钥环或 %3 中", "%1 只能用於一台交換機；請把 %2 的密碼保存在金鑰圈或 %3 中"},
 };
 // clang-format on
 

@@ -130,6 +130,12 @@ int Command::run(const QStringList &arguments)
         return ExitOk;
     }
     QString error = readLanguage(parser);
+    // An option that takes a value is never given an empty one: "--user ''" is no login name, and
+    // an empty folder would be the root.
+    for (const QString &option : parser.optionNames())
+        for (const QString &value : parser.values(option))
+            if (error.isEmpty() && value.trimmed().isEmpty())
+                error = say("no value given for --%1").arg(option);
     if (error.isEmpty())
         error = checkOptions(parser);
     if (!error.isEmpty())

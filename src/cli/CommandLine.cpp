@@ -15,6 +15,7 @@
 #include "cli/RebootCommand.h"
 #include "cli/ResaveCommand.h"
 #include "core/base/ProgramFolder.h"
+#include "core/base/TemporaryFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,6 +86,10 @@ int CommandLine::run(QStringList args)
     QTextStream &out = m_out ? *m_out : stdOut;
     QTextStream &err = m_err ? *m_err : stdErr;
 
+    if (ProgramFolder::homeWithoutFolder(args)) {
+        err << "taroba: no value given for --home\n\n" << helpText() << Qt::flush;
+        return Command::ExitUsage;
+    }
     const ProgramFolder programFolder = ProgramFolder::resolve(&args);
 
     // The tool's own options come before the command; everything after the command is its own.
@@ -133,6 +138,9 @@ int CommandLine::run(QStringList args)
         QString seedError;
         if (!helpOnly && !programFolder.prepare(&seedError))
             err << "taroba: " << seedError << '\n';
+        // What killed runs left in the temporary folder holds fetched slots, passwords included.
+        if (!helpOnly)
+            TemporaryFolder::removeStale();
         command->setProgramFolder(programFolder);
         command->setLinkGuard(m_linkGuard);
         if (m_terminalSet)

@@ -68,6 +68,7 @@ int DeviceCommand::execute(const QCommandLineParser &parser)
     m_transferring = false;
     m_progressShown = false;
     mtc control;
+    control.setLogFolder(m_linkLogFolderSet ? m_linkLogFolder : programFiles().linkLogFolder());
     control.setReplyTimeout(m_options.timeoutSeconds() * 1000);
     control.setCodePage(QString::fromLatin1(m_options.codePage()));
     control.setRemoteHostIP(m_options.host());

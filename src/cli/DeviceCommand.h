@@ -25,6 +25,10 @@ class DeviceCommand : public Command
 public:
     DeviceCommand(const QString &name, const QString &description, const QList<Argument> &arguments);
 
+    // Where the link logs go when not in this command's own program folder (a slot fetched aside
+    // for another command logs into that command's folder).
+    void setLinkLogFolder(const QString &folder) { m_linkLogFolder = folder; m_linkLogFolderSet = true; }
+
 protected:
     void addOptions(QCommandLineParser &parser) override;
     QString checkOptions(const QCommandLineParser &parser) override;
@@ -74,6 +78,8 @@ private:
     void endProgressLine();
 
     DeviceOptions m_options;
+    QString m_linkLogFolder;
+    bool m_linkLogFolderSet = false;
     TLanguage_Pack m_pack;
     std::unique_ptr<LinkGuard> m_ownGuard;
     LinkGuard::Operation m_held = LinkGuard::Operation::None;

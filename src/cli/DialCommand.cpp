@@ -3,6 +3,7 @@
 #include "cli/DeviceOptions.h"
 #include "cli/SlotFetch.h"
 #include "cli/StreamPrompter.h"
+#include "core/base/TemporaryFolder.h"
 #include "core/check/CheckInput.h"
 #include "core/check/LibraryImage.h"
 #include "core/i18n/TLanguage_Pack.h"
@@ -129,7 +130,7 @@ int DialCommand::work(const QStringList &arguments)
         }
     }
 
-    QTemporaryDir working;
+    QTemporaryDir working(TemporaryFolder::pattern(QStringLiteral("dial")));
     TManage_DataLib manager(programFolder(), library().tables(), pack(), prompter());
     if (openNamed(manager, given, m_deviceArguments, working) != ExitOk)
         return ExitUsage;

@@ -1,5 +1,6 @@
 #include "cli/DiffCommand.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "cli/DeviceOptions.h"
 #include "cli/HistoryCommand.h"
 #include "cli/SlotFetch.h"
@@ -158,7 +159,7 @@ int DiffCommand::compareVersions(const VersionCompare &versions, const QString &
 
 QString DiffCommand::newTemporaryFolder(const TLanguage_Pack &pack, QString *error)
 {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/taroba-diff-XXXXXX"));
+    auto dir = std::make_unique<QTemporaryDir>(TemporaryFolder::pattern(QStringLiteral("diff")));
     if (!dir->isValid()) {
         *error = formatPackText(pack.text(CannotMakeFolder), QDir::toNativeSeparators(dir->path())) + QLatin1Char(' ')
                  + dir->errorString();

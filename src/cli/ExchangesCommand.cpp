@@ -12,9 +12,10 @@ namespace taroba::cli {
 ExchangesCommand::ExchangesCommand()
     : Command(QStringLiteral("exchanges"),
               QStringLiteral("Name the exchanges of the site. For 'taroba backup' and the login dialog: 'add NAME HOST[:PORT] [--user "
-                             "USER]', 'remove NAME', 'list'. The list is exchanges.ini in the per-user "
-                             "configuration folder; each password is kept in the desktop's keyring, never in a "
-                             "file."),
+                             "USER]', 'remove NAME', 'list'; HOST may be an IPv6 address in brackets ([::1]:5003). The "
+                             "list is exchanges.ini in the per-user configuration folder; each password is kept in "
+                             "the desktop's keyring, never in that file (without a keyring, see 'taroba backup "
+                             "--help')."),
               {{QStringLiteral("ACTION"), QStringLiteral("add, remove or list.")},
                {QStringLiteral("ARGS..."), QStringLiteral("NAME HOST[:PORT] for add, NAME for remove."), true}})
     , m_userOption(QStringLiteral("user"), QStringLiteral("Login name on the exchange (default: admin)."),
@@ -47,17 +48,12 @@ int ExchangesCommand::add(const QStringList &arguments, const QString &user)
     if (!ExchangeList::validName(entry.name))
         return usageError(say("%1 cannot name an exchange: use letters, digits, '.', '-' and '_'").arg(entry.name));
     const QString address = arguments.at(1);
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    entry.host = colon < 0 ? address : address.left(colon);
-    if (colon >= 0) {
-        bool ok = false;
-        entry.port = address.mid(colon + 1).toInt(&ok);
-        if (!ok || entry.port < 1 || entry.port > 65535)
-            return usageError(say("bad value for --%1: %2").arg(QStringLiteral("port"), address.mid(colon + 1)));
-    }
-    if (entry.host.isEmpty() || user.isEmpty())
-        return usageError(say("expected add NAME HOST[:PORT], remove NAME or list"));
+    if (!ExchangeList::parseAddress(address, &entry.host, &entry.port))
+        return usageError(say("bad address %1: expected HOST, HOST:PORT or [IPv6]:PORT").arg(address));
     entry.user = user;
+    // Nothing the file could not hold: a line break in a value would add lines of its own.
+    if (const QString why = ExchangeList::entryProblem(entry); !why.isEmpty())
+        return usageError(say("cannot keep exchange %1: %2").arg(entry.name, why));
 
     ExchangeList exchanges;
     QString error;
@@ -66,7 +62,8 @@ int ExchangesCommand::add(const QStringList &arguments, const QString &user)
     exchanges.put(entry);
     if (!exchanges.save(&error))
         return failure(error);
-    out() << say("exchange %1 is %2:%3, user %4").arg(entry.name, entry.host).arg(entry.port).arg(entry.user) << Qt::endl;
+    out() << say("exchange %1 is %2:%3, user %4").arg(entry.name, ExchangeList::hostText(entry.host)).arg(entry.port).arg(entry.user)
+          << Qt::endl;
 
     // The password goes to the keyring only; without one it is asked for at each backup.
     QString password;
@@ -115,7 +112,7 @@ int ExchangesCommand::list()
     if (!exchanges.load(&error))
         return failure(error);
     for (const ExchangeEntry &entry : exchanges.entries())
-        out() << entry.name << "  " << entry.host << ':' << entry.port << "  " << entry.user << '\n';
+        out() << entry.name << "  " << ExchangeList::addressText(entry.host, entry.port) << "  " << entry.user << '\n';
     out().flush();
     return ExitOk;
 }

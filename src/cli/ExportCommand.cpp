@@ -1,5 +1,6 @@
 #include "cli/ExportCommand.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "cli/StreamPrompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibraryArchive.h"
@@ -34,7 +35,7 @@ int ExportCommand::work(const QStringList &arguments)
     const QString archivePath = QFileInfo(arguments.at(1)).absoluteFilePath();
 
     // A program folder of this run only: its data/lib_ZipTemp is the working folder.
-    const QTemporaryDir work;
+    const QTemporaryDir work(TemporaryFolder::pattern(QStringLiteral("export")));
     if (!work.isValid())
         return failure(say("cannot make a working folder: %1").arg(work.errorString()));
     if (!QDir().mkpath(work.filePath(QStringLiteral("data/")) + WorkingSlot))

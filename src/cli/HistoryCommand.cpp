@@ -1,5 +1,8 @@
 #include "cli/HistoryCommand.h"
 
+#include "cli/StreamPrompter.h"
+#include "core/history/HistoryChanges.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryRepository.h"
 #include "core/history/HistoryRestore.h"
 #include "core/i18n/TLanguage_Pack.h"
@@ -67,7 +70,9 @@ int HistoryCommand::list(const QString &exchange, const QString &slot)
     const HistoryRepository repository(HistoryRepository::folderOf(programFolder()));
     QList<HistoryVersion> versions;
     QString error;
-    if (!repository.exists()) {
+    if (!repository.exists(&error)) {
+        if (!error.isEmpty())
+            return failure(error);
         out() << say("no version has been recorded yet") << Qt::endl;
         return ExitOk;
     }
@@ -135,7 +140,11 @@ int ShowCommand::execute(const QCommandLineParser &parser)
     const QString path = arguments.value(1);
     if (!path.isEmpty()) {
         QMap<QString, QByteArray> files;
-        if (repository.libraryFiles(version.hash, path, &files, &error)) {
+        bool missing = false;
+        const bool library = repository.libraryFiles(version.hash, path, &files, &error, &missing);
+        if (!library && !missing)
+            return failure(error);
+        if (library) {
             for (auto it = files.cbegin(); it != files.cend(); ++it)
                 out() << it.key() << "  " << it.value().size() << '\n';
             out().flush();
@@ -179,8 +188,10 @@ int ShowCommand::execute(const QCommandLineParser &parser)
 RestoreCommand::RestoreCommand()
     : Command(QStringLiteral("restore"),
               QStringLiteral("Write a library of a version of the history into a folder. It becomes a folder "
-                             "library; the library files in the folder are replaced all together or not at all; "
-                             "the folder is made when missing."),
+                             "library; the library files in the folder are replaced all together or not at all, "
+                             "its other files stay; the folder is made when missing and recorded as a version "
+                             "(event restore). Only a library is restored: a version holding anything else in "
+                             "it is refused."),
               {{QStringLiteral("REV"), QStringLiteral("Version: a hash, HEAD, HEAD~1 ...")},
                {QStringLiteral("PATH"), QStringLiteral("Library in that version (e1/slot-A, local/name).")},
                {QStringLiteral("DIR"), QStringLiteral("Folder to write the library into.")}})
@@ -190,9 +201,13 @@ RestoreCommand::RestoreCommand()
 int RestoreCommand::execute(const QCommandLineParser &parser)
 {
     const QStringList arguments = parser.positionalArguments();
+    StreamPrompter prompter(err(), languageId());
+    TLanguage_Pack pack;
+    loadLanguagePack(pack, &prompter);
+    // The folder restored into is a version of its own in the history.
+    HistoryRecorder recorder(programFolder(), pack, prompter);
     QString error;
-    if (!restoreLibrary(HistoryRepository::folderOf(programFolder()), arguments.at(0), arguments.at(1), arguments.at(2),
-                        &error))
+    if (!restoreLibrary(recorder, arguments.at(0), arguments.at(1), arguments.at(2), &error))
         return failure(say("cannot restore into %1: %2").arg(QDir::toNativeSeparators(arguments.at(2)), error));
     out() << say("restored %1 of %2 into %3").arg(arguments.at(1), arguments.at(0), QDir::toNativeSeparators(arguments.at(2)))
           << Qt::endl;

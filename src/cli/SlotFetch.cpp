@@ -49,6 +49,7 @@ QString fetchSlotInto(Command &asker, const QString &home, int slot, const QStri
     download.setStreams(&quiet, &err, errIsTerminal);
     download.setProgramFolder(ProgramFolder(folder, QFileInfo(readOnlyFolder).path()));
     download.setLinkGuard(asker.linkGuard());
+    download.setLinkLogFolder(programFiles.linkLogFolder());
     const QStringList arguments = QStringList{QStringLiteral("download"), QString(QChar(QLatin1Char('A').unicode() + slot)),
                                               QStringLiteral("--lang"), QString::number(asker.languageId())}
                                   + deviceArguments;

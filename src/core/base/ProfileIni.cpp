@@ -289,6 +289,16 @@ QStringList ProfileIni::keys(const QString &section) const
 
 bool ProfileIni::writeString(const QString &section, const QString &key, const QString &value)
 {
+    // A line break would end the line early and make whatever follows it a line of its own, a key
+    // or a section nobody wrote: such a value is refused, never written in part.
+    for (const QString *text : {&section, &key, &value}) {
+        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n'))) {
+            m_error = QStringLiteral("[%1] %2: a line break cannot be stored in a settings file")
+                          .arg(QString(section).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                               QString(key).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            return false;
+        }
+    }
     // A write changes the file as it is now, so that what another holder of the file wrote since
     // this one read it survives; a file that exists but cannot be read is left alone, and so is
     // the text read before.
@@ -305,13 +315,7 @@ bool ProfileIni::writeString(const QString &section, const QString &key, const Q
         m_utf8 = current.m_utf8;
         m_bom = current.m_bom;
     }
-    // A value that would not read back whole (line breaks) is cut at the first one.
-    QString v = value;
-    for (qsizetype i = 0; i < v.size(); ++i)
-        if (v.at(i) == QLatin1Char('\r') || v.at(i) == QLatin1Char('\n')) {
-            v.truncate(i);
-            break;
-        }
+    const QString &v = value;
     auto ensureTerminated = [this](int i) {
         if (i >= 0 && i < m_lines.size() && !m_lines[i].endsWith('\n') && !m_lines[i].endsWith('\r'))
             m_lines[i] += "\r\n";

@@ -46,7 +46,8 @@ public:
     QStringList keys(const QString &section) const;
 
     // Changes the text and, when a path is set, re-reads the file, changes it and saves it atomically.
-    // Returns false when the file could not be read or saved.
+    // Returns false when the file could not be read or saved, and refuses (changing nothing) a
+    // section, key or value that holds a line break.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool save() const;
     QString lastError() const { return m_error; }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #ifndef TAROBA_SHARE_FROM_BIN
 #define TAROBA_SHARE_FROM_BIN "../share/taroba"
 #endif
@@ -122,6 +124,18 @@ bool ProgramFolder::prepare(QString *error) const
 {
     if (!m_perUser)
         return true;
+    // The user's libraries hold the exchange's passwords and codes (Pwd.csv, sys.cfg): the folder is
+    // the user's alone, also when an earlier version made it open to all.
+    if (!makeFolder(m_path, error))
+        return false;
+    struct stat st;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0 && (st.st_mode & 077) != 0
+        && ::chmod(QFile::encodeName(m_path).constData(), st.st_mode & 0700) != 0) {
+        if (error)
+            *error = QCoreApplication::translate("ProgramFolder", "Cannot make the folder %1 private")
+                         .arg(QDir::toNativeSeparators(m_path));
+        return false;
+    }
     if (!makeFolder(writableFile(QStringLiteral("ini")), error))
         return false;
     if (!copyOnce(m_installFolder + QStringLiteral("ini/sys.ini"), writableFile(QStringLiteral("ini/sys.ini")), error))
@@ -134,6 +148,18 @@ bool ProgramFolder::prepare(QString *error) const
             return false;
     }
     return true;
+}
+
+bool ProgramFolder::homeWithoutFolder(const QStringList &args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--home"))
+            return i + 1 >= args.size() || args.at(i + 1).trimmed().isEmpty();
+        if (a.startsWith(QLatin1String("--home=")))
+            return a.mid(7).trimmed().isEmpty();
+    }
+    return false;
 }
 
 ProgramFolder ProgramFolder::resolve(QStringList *args)

@@ -34,6 +34,10 @@ public:
     QString installFolder() const { return m_installFolder; }
     // Whether this is the per-user folder of an installed program (then prepare() seeds it).
     bool isPerUser() const { return m_perUser; }
+    // Where the link logs (mtcLog.txt, errLog.txt) go: the program folder in use (a build tree,
+    // --home, TAROBA_HOME); empty for the per-user folder of an installed program, whose logs go to
+    // the link's own default, the user's state folder.
+    QString linkLogFolder() const { return m_perUser ? QString() : m_path; }
 
     // Where read-only file `relative` ("ini/lang_English.lan", "ini/Rtn_Def.csv") is: below the
     // writable folder when it exists there, else below the install folder; found case-blind. When it
@@ -49,6 +53,9 @@ public:
     // and the system's reason) when something could not be created; what could be made stays.
     bool prepare(QString *error = nullptr) const;
 
+    // Whether args give "--home" without a folder ("--home ''", "--home=" or "--home" last): such a
+    // run is refused, as an empty folder would be taken for the root.
+    static bool homeWithoutFolder(const QStringList &args);
     // Removes "--home DIR" from args when present; see the class comment for the order.
     static ProgramFolder resolve(QStringList *args = nullptr);
     // The same for an executable in executableFolder (tests place a pretend install).

@@ -1,5 +1,6 @@
 #include "core/compare/SlotCompare.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "core/base/Prompter.h"
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/library/LibrarySet.h"
@@ -59,7 +60,7 @@ bool SlotCompare::start(int slot)
     m_library.reset();
     // A program folder of its own whose data/ receives the slot; reference tables and settings are
     // the real program folder's.
-    m_home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/taroba-compare-XXXXXX"));
+    m_home = std::make_unique<QTemporaryDir>(TemporaryFolder::pattern(QStringLiteral("compare")));
     const QString home = ProgramFolder::withSlash(m_home->path());
     const QString slotName = LibraryTransfer::slotName(slot);
     if (!m_home->isValid() || !QDir().mkpath(home + QStringLiteral("data/") + slotName)) {

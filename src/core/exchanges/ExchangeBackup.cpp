@@ -1,5 +1,6 @@
 #include "core/exchanges/ExchangeBackup.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryRepository.h"
@@ -58,6 +59,7 @@ QList<ExchangeBackup::SlotResult> ExchangeBackup::run(const ExchangeEntry &excha
                                                       QString *commitHash)
 {
     ExchangeFetch fetch(exchange, password, m_replyTimeoutMs, m_codePage);
+    fetch.setLogFolder(m_logFolder);
     QEventLoop loop;
     QObject::connect(&fetch, &ExchangeFetch::finished, &loop, &QEventLoop::quit);
     fetch.start();
@@ -128,13 +130,33 @@ QList<ExchangeBackup::SlotResult> ExchangeBackup::record(const ExchangeEntry &ex
     HistoryRepository::Message message{QStringLiteral("backup"), exchange.name, exchange.user,
                                        QStringLiteral("backup %1").arg(exchange.name)};
     message.drift = drift;
-    if (repository.commit(parts, message, &error, commitHash) == HistoryRepository::Outcome::Failed) {
-        for (SlotResult &result : results) {
-            if (result.kind == SlotResult::Kind::Changed) {
-                result.kind = SlotResult::Kind::Failed;
-                result.reason = QStringLiteral("not recorded: ") + error;
-            }
+    QString hash;
+    const HistoryRepository::Outcome outcome = repository.commit(parts, message, &error, &hash);
+    if (commitHash)
+        *commitHash = hash;
+    for (int s = 0; s < 4; ++s) {
+        SlotResult &result = results[s];
+        if (result.kind != SlotResult::Kind::Changed)
+            continue;
+        if (outcome == HistoryRepository::Outcome::Failed) {
+            result.kind = SlotResult::Kind::Failed;
+            result.reason = QStringLiteral("not recorded: ") + error;
+            continue;
         }
+        // Another backup may have recorded the same files first: what this one changed is told
+        // against the version its commit was made on, and nothing when it made none.
+        QMap<QString, QByteArray> before;
+        QStringList lines;
+        if (outcome == HistoryRepository::Outcome::Committed)
+            repository.libraryFiles(hash + QStringLiteral("~1"), HistoryRecorder::slotPath(exchange.name, s), &before,
+                                    &error);
+        if (outcome == HistoryRepository::Outcome::Committed
+            && !libraryChanges(before, spelledAs(fetched.at(s).files, before), &lines, &error))
+            lines = result.lines;
+        result.lines = lines;
+        result.changes = int(lines.size());
+        if (lines.isEmpty())
+            result.kind = SlotResult::Kind::Unchanged;
     }
     return results;
 }

@@ -38,6 +38,9 @@ public:
     // historyFolder: the repository; replyTimeoutMs: how long the exchange may stay silent.
     ExchangeBackup(const QString &historyFolder, int replyTimeoutMs, const QString &codePage);
 
+    // Where the link logs of the backup go (empty: the link's default).
+    void setLogFolder(const QString &folder) { m_logFolder = folder; }
+
     // Backs up exchange with password; four results, slot A to D. The hash of the commit made (or
     // empty) in *commitHash.
     QList<SlotResult> run(const ExchangeEntry &exchange, const QString &password, QString *commitHash = nullptr);
@@ -54,6 +57,7 @@ private:
     QString m_historyFolder;
     int m_replyTimeoutMs;
     QString m_codePage;
+    QString m_logFolder;
 };
 
 } // namespace taroba

@@ -1,5 +1,6 @@
 #include "core/exchanges/ExchangeFetch.h"
 
+#include "core/base/TemporaryFolder.h"
 #include "core/library/LibraryFileSet.h"
 #include "core/library/LibraryTransfer.h"
 #include "devicelink/mtc.h"
@@ -32,6 +33,17 @@ QString workParent()
     return QDir::tempPath();
 }
 
+// A folder of this run's own there (0700, as every temporary folder of the program: the slots hold
+// the exchange's passwords); what killed runs left there before is removed first.
+std::unique_ptr<QTemporaryDir> makeWorkFolder()
+{
+    const QString parent = workParent();
+    if (QFileInfo(parent) != QFileInfo(QDir::tempPath()))
+        TemporaryFolder::removeStale(parent);
+    return std::make_unique<QTemporaryDir>(
+        QDir(parent).filePath(QFileInfo(TemporaryFolder::pattern(QStringLiteral("backup"))).fileName()));
+}
+
 QString fileNameOf(const QString &remote)
 {
     return QString(remote).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
@@ -43,7 +55,7 @@ ExchangeFetch::ExchangeFetch(const ExchangeEntry &exchange, const QString &passw
                              const QString &codePage, QObject *parent)
     : QObject(parent)
     , m_exchange(exchange)
-    , m_work(std::make_unique<QTemporaryDir>(workParent() + QStringLiteral("/taroba-backup-XXXXXX")))
+    , m_work(makeWorkFolder())
     , m_control(new mtc(this))
     , m_slots(4)
 {
@@ -89,6 +101,12 @@ ExchangeFetch::~ExchangeFetch()
         m_control->disconnect(this);
         m_control->logout();
     }
+}
+
+void ExchangeFetch::setLogFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_control->setLogFolder(folder);
 }
 
 void ExchangeFetch::start()

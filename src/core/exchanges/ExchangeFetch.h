@@ -36,6 +36,8 @@ public:
     ~ExchangeFetch() override;
 
     const ExchangeEntry &exchange() const { return m_exchange; }
+    // Where the link writes its logs (the program folder in use); before start().
+    void setLogFolder(const QString &folder);
     // Logs in and starts; finished() follows, also when nothing could start.
     void start();
     // Ends the session at once; every slot not yet fetched fails with reason. finished() follows

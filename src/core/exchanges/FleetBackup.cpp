@@ -86,6 +86,7 @@ void FleetBackup::startMore()
         running->guard = &guard;
         Job &job = m_pending[index];
         running->fetch = new ExchangeFetch(job.exchange, job.password, m_replyTimeoutMs, m_codePage, this);
+        running->fetch->setLogFolder(m_logFolder);
         job.password.fill(QLatin1Char('\0'));
         job.password.clear();
         running->deadline = new QTimer(running->fetch);

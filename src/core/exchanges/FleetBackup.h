@@ -46,6 +46,8 @@ public:
     void setJobs(int jobs) { m_jobs = jobs < 1 ? 1 : jobs; }
     int jobs() const { return m_jobs; }
     void setExchangeTimeoutMs(int ms) { m_exchangeTimeoutMs = ms; }
+    // Where the links write their logs (the program folder in use).
+    void setLogFolder(const QString &folder) { m_logFolder = folder; }
     // The guards of the exchanges; without, the backup keeps guards of its own.
     void setLinkGuards(LinkGuards &guards) { m_guards = &guards; }
 
@@ -81,6 +83,7 @@ private:
     int m_exchangeTimeoutMs = DefaultExchangeTimeoutSeconds * 1000;
     int m_replyTimeoutMs;
     QString m_codePage;
+    QString m_logFolder;
     LinkGuards *m_guards = nullptr;
     std::unique_ptr<LinkGuards> m_ownGuards;
     QList<Job> m_pending;   // index-aligned with m_outcomes; a started job's password is wiped

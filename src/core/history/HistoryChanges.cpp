@@ -1,6 +1,7 @@
 #include "core/history/HistoryChanges.h"
 
 #include "core/base/ProgramFolder.h"
+#include "core/base/TemporaryFolder.h"
 #include "core/compare/CompareWords.h"
 #include "core/compare/LibraryCompare.h"
 #include "core/i18n/TLanguage_Pack.h"
@@ -36,10 +37,11 @@ QStringList libraryFileNames(const QString &dir)
 }
 
 // Whether two stored names are the same file of a library: the one place that decides it for the
-// file-by-file compare below.
+// file-by-file compare below. A library's file names are matched without regard to case, so a file
+// spelt another way (fun.csv, Fun.csv) is the same file.
 bool sameFileName(const QString &a, const QString &b)
 {
-    return a == b;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 qsizetype indexOfName(const QStringList &names, const QString &name)
@@ -85,7 +87,7 @@ bool fileChanges(const TLanguage_Pack &pack, const QString &dirA, const QString 
         QFile a(QDir(dirA).filePath(namesA.at(inA)));
         QFile b(QDir(dirB).filePath(namesB.at(inB)));
         if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: %2").arg(name, a.isOpen() ? b.errorString() : a.errorString());
+            *error = QStringLiteral("%1: %2").arg(inB.value(), a.isOpen() ? b.errorString() : a.errorString());
             return false;
         }
         if (a.readAll() != b.readAll())
@@ -130,8 +132,8 @@ bool folderChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack
 bool mapChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack, const QMap<QString, QByteArray> &a,
                 const QMap<QString, QByteArray> &b, QStringList *changes, QList<LibraryChange> *items, QString *error)
 {
-    QTemporaryDir dirA;
-    QTemporaryDir dirB;
+    QTemporaryDir dirA(TemporaryFolder::pattern(QStringLiteral("compare")));
+    QTemporaryDir dirB(TemporaryFolder::pattern(QStringLiteral("compare")));
     if (!dirA.isValid() || !dirB.isValid()) {
         *error = dirA.isValid() ? dirB.errorString() : dirA.errorString();
         return false;

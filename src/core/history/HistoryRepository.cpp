@@ -1,5 +1,7 @@
 #include "core/history/HistoryRepository.h"
 
+#include "core/history/HistoryObjects.h"
+#include "core/library/LibraryFileSet.h"
 #include "fileio/DurableFile.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace taroba {
@@ -52,8 +55,19 @@ public:
     bool acquire(const QString &folder, QString *error)
     {
         const QString shown = QDir::toNativeSeparators(folder);
-        if (!QDir().mkpath(folder)) {
-            *error = QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(EACCES)));
+        const QFileInfo info(folder);
+        if (info.exists() && !info.isDir()) {
+            *error = QStringLiteral("%1: not a folder").arg(shown);
+            return false;
+        }
+        // The history holds every version of the exchange's passwords and codes: its folder is the
+        // user's alone, from the start or from the first version recorded after an earlier program
+        // made it open to all.
+        const QByteArray native = QFile::encodeName(folder);
+        struct stat st;
+        if ((!info.exists() && !QDir().mkpath(folder)) || ::stat(native.constData(), &st) != 0
+            || ((st.st_mode & 077) != 0 && ::chmod(native.constData(), st.st_mode & 0700) != 0)) {
+            *error = QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         const QByteArray path = QFile::encodeName(HistoryRepository::writerLockOf(folder));
@@ -220,8 +234,8 @@ bool readSource(const QString &folder, QMap<QString, QByteArray> *files, QString
 {
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
-        if (name.startsWith(QLatin1Char('.')))
-            continue; // lock, journal and stage of the library folder
+        if (LibraryFileSet::indexOf(name) < 0)
+            continue; // lock, journal and stage of the library folder, and whatever else lies there
         std::string bytes;
         std::string reason;
         fileio::ReadFailure failure = fileio::ReadFailure::None;
@@ -293,11 +307,28 @@ QStringList differingFolders(git_repository *repo, const git_tree *a, const git_
     for (const QString &name : std::as_const(names)) {
         const auto x = before.constFind(name);
         const auto y = after.constFind(name);
-        if (x == before.cend() || y == after.cend() || !git_oid_equal(&x.value(), &y.value()))
+        if (x == before.cend() || y == after.cend() || !historyobjects::sameLibraryTrees(repo, &x.value(), &y.value()))
             changed << name;
     }
     changed.sort();
     return changed;
+}
+
+// Moves the branch HEAD names (or a detached HEAD) from `from` (null: the branch has no commit
+// yet) to `to`; GIT_EMODIFIED or GIT_EEXISTS when another writer moved it first.
+int moveBranch(git_repository *repo, const git_oid *from, const git_oid *to, const QString &logMessage)
+{
+    Owned<git_reference, git_reference_free> head;
+    if (git_reference_lookup(head.out(), repo, "HEAD") < 0)
+        return -1;
+    const QByteArray name = git_reference_type(head.get()) == GIT_REFERENCE_SYMBOLIC
+                                ? QByteArray(git_reference_symbolic_target(head.get()))
+                                : QByteArrayLiteral("HEAD");
+    Owned<git_reference, git_reference_free> moved;
+    const QByteArray log = logMessage.toUtf8();
+    if (!from)
+        return git_reference_create(moved.out(), repo, name.constData(), to, 0, log.constData());
+    return git_reference_create_matching(moved.out(), repo, name.constData(), to, 1, from, log.constData());
 }
 
 } // namespace
@@ -338,7 +369,33 @@ bool HistoryRepository::exists() const
     return openRepository(false, &error);
 }
 
+bool HistoryRepository::exists(QString *error) const
+{
+    error->clear();
+    if (openRepository(false, error))
+        return true;
+    const QFileInfo info(m_folder);
+    if (!info.exists() || (info.isDir() && QDir(m_folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
+        error->clear(); // no version recorded yet
+        return false;
+    }
+    if (!info.isDir())
+        *error = QStringLiteral("%1: not a folder").arg(QDir::toNativeSeparators(m_folder));
+    return false;
+}
+
 int HistoryRepository::writerWaitMs = 15000;
+std::function<void(git_repository *)> HistoryRepository::objectStoreHook;
+
+QString HistoryRepository::savedName(const QString &libraryPath, const QString &name)
+{
+    const int index = LibraryFileSet::indexOf(name);
+    if (index < 0)
+        return {};
+    const LibraryFileSet::Entry &entry = LibraryFileSet::entry(index);
+    const bool local = components(libraryPath).value(0) == QLatin1String("local");
+    return QLatin1String(local ? entry.writtenAs : entry.slotWrittenAs);
+}
 
 QString HistoryRepository::writerLockOf(const QString &historyFolder)
 {
@@ -384,12 +441,23 @@ HistoryRepository::Outcome HistoryRepository::commit(const QList<Part> &parts, c
     return commit(memory, message, error, hash);
 }
 
-HistoryRepository::Outcome HistoryRepository::commit(const QList<MemoryPart> &parts, const Message &message,
+HistoryRepository::Outcome HistoryRepository::commit(const QList<MemoryPart> &given, const Message &message,
                                                      QString *error, QString *hash)
 {
+    // Every event records a library under the names a save writes, and nothing but its files.
+    QList<MemoryPart> parts;
+    for (const MemoryPart &part : given) {
+        MemoryPart saved{part.path, {}};
+        for (auto it = part.files.cbegin(); it != part.files.cend(); ++it)
+            if (const QString name = savedName(part.path, it.key()); !name.isEmpty())
+                saved.files.insert(name, it.value());
+        parts << saved;
+    }
     WriterLock writer;
     if (!writer.acquire(m_folder, error) || !openRepository(true, error))
         return Outcome::Failed;
+    if (objectStoreHook)
+        objectStoreHook(m_repo);
     const QString name = message.user.isEmpty() ? QStringLiteral("taroba") : message.user;
     const QString host = message.exchange.isEmpty() ? QStringLiteral("localhost") : folderName(message.exchange);
     Signature signature;
@@ -414,9 +482,20 @@ HistoryRepository::Outcome HistoryRepository::commit(const QList<MemoryPart> &pa
         bool rootEmpty = true;
         Tree root;
         const git_tree *current = base.get();
+        QStringList written;
         for (const MemoryPart &part : parts) {
             const QStringList comps = components(part.path);
             if (comps.isEmpty())
+                continue;
+            // A library whose files differ from the version before only in the spelling of their
+            // names is no change: it keeps the tree it has.
+            const QString clean = comps.join(QLatin1Char('/'));
+            Entry existing;
+            Tree existingTree;
+            if (current && git_tree_entry_bypath(existing.out(), current, clean.toUtf8().constData()) == 0
+                && git_tree_entry_type(existing.get()) == GIT_OBJECT_TREE
+                && git_tree_lookup(existingTree.out(), m_repo, git_tree_entry_id(existing.get())) == 0
+                && historyobjects::sameFiles(m_repo, existingTree.get(), part.files))
                 continue;
             git_oid libraryOid;
             bool libraryEmpty = true;
@@ -429,21 +508,39 @@ HistoryRepository::Outcome HistoryRepository::commit(const QList<MemoryPart> &pa
                 return Outcome::Failed;
             }
             current = root.get();
+            written << clean;
         }
         if (!current || (!base.get() && rootEmpty))
             return Outcome::Unchanged; // nothing recorded and nothing to record
         if (base.get() && git_oid_equal(git_tree_id(base.get()), git_tree_id(current)))
             return Outcome::Unchanged;
+        // The commit is written without moving the branch; the branch moves only once the commit,
+        // its tree and the libraries written are read back from the disk, and only from the tip the
+        // commit was built on.
         git_oid commitOid;
         const git_commit *parents[] = {parent.get()};
-        const int rc = git_commit_create(&commitOid, m_repo, "HEAD", signature.get(), signature.get(), "UTF-8",
-                                         text.constData(), current, parent.get() ? 1 : 0, parents);
+        if (git_commit_create(&commitOid, m_repo, nullptr, signature.get(), signature.get(), "UTF-8", text.constData(),
+                              current, parent.get() ? 1 : 0, parents)
+                < 0
+            || !historyobjects::verifyWritten(m_folder, &commitOid, written, error)) {
+            if (error->isEmpty())
+                *error = lastError(QDir::toNativeSeparators(m_folder));
+            return Outcome::Failed;
+        }
+        const int rc = moveBranch(m_repo, parent.get() ? git_commit_id(parent.get()) : nullptr, &commitOid,
+                                  QStringLiteral("commit: ") + message.subject);
         if (rc == 0) {
+            git_oid tip;
+            if (git_reference_name_to_id(&tip, m_repo, "HEAD") < 0 || !git_oid_equal(&tip, &commitOid)) {
+                *error = QStringLiteral("%1: the branch did not move to the new version")
+                             .arg(QDir::toNativeSeparators(m_folder));
+                return Outcome::Failed;
+            }
             if (hash)
                 *hash = hashOf(&commitOid);
             return Outcome::Committed;
         }
-        if (rc != GIT_EMODIFIED && rc != GIT_ELOCKED) {
+        if (rc != GIT_EMODIFIED && rc != GIT_ELOCKED && rc != GIT_EEXISTS) {
             *error = lastError(QDir::toNativeSeparators(m_folder));
             return Outcome::Failed;
         }
@@ -592,16 +689,47 @@ bool HistoryRepository::libraryFiles(const QString &revision, const QString &pat
         *error = lastError(path);
         return false;
     }
+    // A library is a folder holding its port table file.
+    bool portTable = false;
     for (size_t i = 0; i < git_tree_entrycount(library.get()); ++i) {
         const git_tree_entry *file = git_tree_entry_byindex(library.get(), i);
-        if (git_tree_entry_type(file) != GIT_OBJECT_BLOB)
-            continue;
-        git_blob *blob = nullptr;
-        if (git_blob_lookup(&blob, m_repo, git_tree_entry_id(file)) < 0) {
-            *error = lastError(QString::fromUtf8(git_tree_entry_name(file)));
+        portTable = portTable
+                    || (git_tree_entry_type(file) == GIT_OBJECT_BLOB
+                        && LibraryFileSet::indexOf(QString::fromUtf8(git_tree_entry_name(file))) == 0);
+    }
+    if (!portTable) {
+        if (missing)
+            *missing = true;
+        *error = QStringLiteral("%1 is no library in %2").arg(path, revision);
+        return false;
+    }
+    // A history travels: only what our own writer writes is read, the files of a library as regular
+    // files, each name once, and nothing else.
+    QSet<int> seen;
+    for (size_t i = 0; i < git_tree_entrycount(library.get()); ++i) {
+        const git_tree_entry *file = git_tree_entry_byindex(library.get(), i);
+        const QString name = QString::fromUtf8(git_tree_entry_name(file));
+        const QString shown = clean + QLatin1Char('/') + name;
+        const git_filemode_t mode = git_tree_entry_filemode(file);
+        if (mode != GIT_FILEMODE_BLOB && mode != GIT_FILEMODE_BLOB_EXECUTABLE) {
+            *error = QStringLiteral("%1 in %2 is no regular file").arg(shown, revision);
+            files->clear();
             return false;
         }
-        files->insert(QString::fromUtf8(git_tree_entry_name(file)),
+        const int index = LibraryFileSet::indexOf(name);
+        if (index < 0 || seen.contains(index)) {
+            *error = QStringLiteral("%1 in %2 is no file of a library").arg(shown, revision);
+            files->clear();
+            return false;
+        }
+        seen.insert(index);
+        git_blob *blob = nullptr;
+        if (git_blob_lookup(&blob, m_repo, git_tree_entry_id(file)) < 0) {
+            *error = historyobjects::gitError(shown);
+            files->clear();
+            return false;
+        }
+        files->insert(name,
                       QByteArray(static_cast<const char *>(git_blob_rawcontent(blob)), qsizetype(git_blob_rawsize(blob))));
         git_blob_free(blob);
     }
@@ -652,13 +780,15 @@ bool HistoryRepository::fileBytes(const QString &revision, const QString &path, 
     QMap<QString, QByteArray> files;
     if (!libraryFiles(revision, comps.mid(0, comps.size() - 1).join(QLatin1Char('/')), &files, error))
         return false;
-    const auto it = files.constFind(comps.last());
-    if (it == files.cend()) {
-        *error = QStringLiteral("%1 is no file in %2").arg(path, revision);
-        return false;
+    // A file's name in any spelling.
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.key().compare(comps.last(), Qt::CaseInsensitive) == 0) {
+            *bytes = it.value();
+            return true;
+        }
     }
-    *bytes = it.value();
-    return true;
+    *error = QStringLiteral("%1 is no file in %2").arg(path, revision);
+    return false;
 }
 
 } // namespace taroba

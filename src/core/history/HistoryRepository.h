@@ -53,6 +53,13 @@ public:
     static int writerWaitMs;
     // The file every writer holds a lock on (flock) while it commits.
     static QString writerLockOf(const QString &historyFolder);
+    // Called with the repository before each commit writes to it; tests put an object store in front
+    // of git's own that takes objects without keeping them, as a full disk does.
+    static std::function<void(git_repository *)> objectStoreHook;
+    // The name under which file `name` of the library folder libraryPath is recorded: the name a
+    // save of that library writes (a slot's for "<exchange>/slot-X", a folder's for "local/<name>");
+    // empty when name is none of the ten files of a library.
+    static QString savedName(const QString &libraryPath, const QString &name);
 
     // What a commit records.
     struct Message
@@ -63,8 +70,8 @@ public:
         QString subject;  // first line
         QStringList drift = {}; // see HistoryVersion::drift
     };
-    // One library folder of the tree and the folder on disk whose files become it (regular files
-    // whose names do not start with '.', at most 16 MiB each). An empty source removes the folder.
+    // One library folder of the tree and the folder on disk whose files become it (the regular files
+    // of a library, at most 16 MiB each). An empty source removes the folder.
     struct Part
     {
         QString path;   // "e1/slot-A", "local/name"
@@ -83,6 +90,9 @@ public:
 
     // Whether the repository exists.
     bool exists() const;
+    // The same, telling apart a history not made yet (false, *error empty) from something in its
+    // place that is no history (false, *error says what).
+    bool exists(QString *error) const;
     // Versions newest first; only those changing a library folder for which keep() is true, when given.
     bool versions(QList<HistoryVersion> *list, QString *error,
                   const std::function<bool(const QString &path)> &keep = {}) const;

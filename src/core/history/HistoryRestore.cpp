@@ -1,8 +1,11 @@
 #include "core/history/HistoryRestore.h"
 
+#include "core/base/FileLookup.h"
 #include "core/base/ProgramFolder.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryRepository.h"
 #include "core/library/LibraryArchive.h"
+#include "core/library/LibraryFileSet.h"
 #include "core/library/LibraryFolder.h"
 
 #include <QDir>
@@ -28,8 +31,9 @@ bool restoreLibrary(const QString &historyFolder, const QString &revision, const
     }
     LibraryFolder library(ProgramFolder::withSlash(target.absoluteFilePath()));
     bool done = library.lock() && library.beginStage();
+    // Under the names a folder save writes, whatever spelling the version has.
     for (auto it = files.cbegin(); done && it != files.cend(); ++it)
-        done = library.stageFile(it.key(), it.value());
+        done = library.stageFile(HistoryRepository::savedName(QStringLiteral("local/"), it.key()), it.value());
     // The names of a library the version lacks go too: a restored library is that version whole.
     done = done && library.commit(LibraryArchive::librarySetNames());
     if (!done) {
@@ -38,6 +42,21 @@ bool restoreLibrary(const QString &historyFolder, const QString &revision, const
         return false;
     }
     return true;
+}
+
+bool restoreLibrary(HistoryRecorder &recorder, const QString &revision, const QString &path, const QString &folder,
+                    QString *error)
+{
+    if (!restoreLibrary(recorder.folder(), revision, path, folder, error))
+        return false;
+    recorder.recordLocal(QStringLiteral("restore"), folder);
+    return true;
+}
+
+bool holdsLibrary(const QString &folder)
+{
+    const QString portTable = QLatin1String(LibraryFileSet::entry(0).writtenAs);
+    return QFileInfo(findCaseBlind(folder, portTable)).isFile();
 }
 
 } // namespace taroba

@@ -11,8 +11,11 @@ namespace taroba {
 QString historyEventText(const QString &event, const TLanguage_Pack &pack)
 {
     constexpr int FirstEventText = 1157; // .. 1161: download, upload, import, save, backup
+    constexpr int RestoreEventText = 1300;
     static const QStringList events{QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("import"),
                                     QStringLiteral("save"), QStringLiteral("backup")};
+    if (event == QLatin1String("restore"))
+        return pack.text(RestoreEventText);
     const qsizetype index = events.indexOf(event);
     return index < 0 ? event : pack.text(FirstEventText + static_cast<int>(index));
 }

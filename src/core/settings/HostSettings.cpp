@@ -267,6 +267,11 @@ QString HostSettings::saveProblem() const
         if (list)
             if (const QString why = list->settingProblem(); !why.isEmpty())
                 return why;
+    // The settings file refuses a line break; a value holding one would be lost without a word.
+    const QList<HostSettingKey> &keys = HostSettingKeys::all();
+    for (int i = 0; i < keys.size(); ++i)
+        if (const QString text = savedText(i); text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+            return QStringLiteral("%1: a line break cannot be stored in %2").arg(keys.at(i).name(), QStringLiteral("sys.cfg"));
     return {};
 }
 

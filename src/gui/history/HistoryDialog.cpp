@@ -1,6 +1,8 @@
 #include "gui/history/HistoryDialog.h"
 
 #include "core/base/Prompter.h"
+#include "core/history/HistoryChanges.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryRepository.h"
 #include "core/history/HistoryRestore.h"
 #include "core/history/VersionCompare.h"
@@ -182,8 +184,16 @@ void HistoryDialog::restoreSelected()
     const QString folder = chooseFolder(m_pack.text(RestoreText));
     if (folder.isEmpty())
         return;
+    // A library in the folder would be replaced: only when the user says so.
+    if (holdsLibrary(folder)
+        && m_prompter.ask(Prompter::Icon::Question, Prompter::Yes | Prompter::No,
+                          m_pack.text(ReplaceLibraryText) + QLatin1Char('\n') + QDir::toNativeSeparators(folder))
+               != Prompter::Yes)
+        return;
+    HistoryRecorder recorder(QString(), m_pack, m_prompter);
+    recorder.setFolder(m_historyFolder);
     QString error;
-    if (!restoreLibrary(m_historyFolder, hash, selectedPath(), folder, &error)) {
+    if (!restoreLibrary(recorder, hash, selectedPath(), folder, &error)) {
         m_prompter.error(m_pack.text(NotRestoredText) + QLatin1Char('\n') + error);
         return;
     }

@@ -40,6 +40,8 @@ public:
         NotOpenedText = 1154,
         CloseText = 1155,
         EventText = 1157, // .. 1161: download, upload, import, save, backup
+        RestoreEventText = 1300,
+        ReplaceLibraryText = 1301,
     };
 
     HistoryDialog(const QString &historyFolder, const QString &library, const TLanguage_Pack &pack, Prompter &prompter,

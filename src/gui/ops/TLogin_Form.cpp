@@ -130,7 +130,7 @@ void TLogin_Form::loadExchanges()
     list.load(&error); // an unreadable list offers nothing; the fields work as ever
     m_exchanges->addItem(QString());
     for (const ExchangeEntry &entry : list.entries())
-        m_exchanges->addItem(entry.name + QStringLiteral("  (") + entry.host + QLatin1Char(':') + QString::number(entry.port) + QLatin1Char(')'),
+        m_exchanges->addItem(entry.name + QStringLiteral("  (") + ExchangeList::addressText(entry.host, entry.port) + QLatin1Char(')'),
                              QVariantList{entry.host, entry.port, entry.user});
     const bool any = !list.entries().isEmpty();
     m_exchanges->setVisible(any);

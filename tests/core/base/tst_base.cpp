@@ -27,6 +27,8 @@ private Q_SLOTS:
     void iniReadsBackEveryWrite();
     void iniSavesAtomicallyAndReloads();
     void iniWriteKeepsWhatOthersWrote();
+    void iniRefusesLineBreaks_data();
+    void iniRefusesLineBreaks();
     void iniGarbageNeverCrashes();
 
     void caseBlindLookup();
@@ -208,6 +210,42 @@ void TestBase::iniSavesAtomicallyAndReloads()
     ProfileIni blocked(dir.filePath(QStringLiteral("blocked.ini")));
     QVERIFY(!blocked.writeString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")));
     QVERIFY(!blocked.lastError().isEmpty());
+}
+
+void TestBase::iniRefusesLineBreaks_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("value with a new section") << "loginParam" << "hostIP" << "127.0.0.1\n[evil]\nhost=127.0.0.99";
+    QTest::newRow("value with a carriage return") << "loginParam" << "loginName" << "admin\rpassWord=x";
+    QTest::newRow("key") << "loginParam" << "hostIP\nx" << "1";
+    QTest::newRow("section") << "loginParam]\n[evil" << "hostIP" << "1";
+}
+
+void TestBase::iniRefusesLineBreaks()
+{
+    // For every caller: the file is never written, in part or in whole.
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sys.ini"));
+    const QByteArray before = "[loginParam]\r\nhostIP=10.0.0.1\r\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    ProfileIni ini(path);
+    QVERIFY(!ini.writeString(section, key, value));
+    QVERIFY(ini.lastError().contains(QLatin1String("line break")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    ProfileIni memory;
+    QVERIFY(!memory.writeString(section, key, value));
+    QCOMPARE(memory.bytes(), QByteArray());
 }
 
 void TestBase::iniWriteKeepsWhatOthersWrote()

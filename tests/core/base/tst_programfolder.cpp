@@ -1,4 +1,5 @@
 #include "core/base/ProgramFolder.h"
+#include "core/base/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace taroba;
@@ -66,6 +72,8 @@ private Q_SLOTS:
     void firstStartSeeds_data();
     void firstStartSeeds();
     void onlyTheInstalledProgramSeeds();
+    void firstStartIsPrivate();
+    void temporaryFoldersOfEndedRunsGo();
 };
 
 void TestProgramFolder::chosenFolder_data()
@@ -198,6 +206,50 @@ void TestProgramFolder::onlyTheInstalledProgramSeeds()
     QCOMPARE(QDir(machine.userFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("Data"), QStringLiteral("ini")}));
     QVERIFY(!QFileInfo::exists(machine.userFolder() + QStringLiteral("Data/lib_a")));
+}
+
+void TestProgramFolder::firstStartIsPrivate()
+{
+    const mode_t mask = ::umask(022);
+    Machine machine;
+    const ProgramFolder folder = ProgramFolder::resolve(nullptr, machine.binFolder());
+    QVERIFY(folder.prepare());
+    auto modeOf = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QCOMPARE(modeOf(machine.userFolder()), 0700);
+    // A folder an earlier version made open to all is closed at the next start.
+    QVERIFY(::chmod(QFile::encodeName(machine.userFolder()).constData(), 0755) == 0);
+    QVERIFY(folder.prepare());
+    QCOMPARE(modeOf(machine.userFolder()), 0700);
+    // A temporary folder of a run is the user's alone.
+    QTemporaryDir work(TemporaryFolder::pattern(QStringLiteral("test")));
+    QVERIFY(work.isValid());
+    QCOMPARE(modeOf(work.path()), 0700);
+    ::umask(mask);
+}
+
+void TestProgramFolder::temporaryFoldersOfEndedRunsGo()
+{
+    QTemporaryDir temp;
+    // A run that has ended: a child that is gone by now.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    QVERIFY(child > 0);
+    ::waitpid(child, nullptr, 0);
+    const QString ended = temp.filePath(QStringLiteral("taroba-%1-backup-abc123").arg(child));
+    const QString running = temp.filePath(QStringLiteral("taroba-%1-diff-abc123").arg(::getppid()));
+    const QString mine = temp.filePath(QStringLiteral("taroba-%1-diff-abc123").arg(::getpid()));
+    const QString other = temp.filePath(QStringLiteral("taroba-diff-abc123"));
+    for (const QString &folder : {ended, running, mine, other})
+        QVERIFY(writeFile(folder + QStringLiteral("/Pwd.csv"), "secret"));
+    QVERIFY(QFile::link(ended, temp.filePath(QStringLiteral("taroba-%1-link").arg(child))));
+    QCOMPARE(TemporaryFolder::removeStale(temp.path()), 1);
+    QVERIFY(!QFileInfo::exists(ended));
+    for (const QString &folder : {running, mine, other})
+        QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/Pwd.csv")), qPrintable(folder));
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolder)

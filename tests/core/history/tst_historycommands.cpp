@@ -1,4 +1,5 @@
 #include "cli/BackupCommand.h"
+#include "cli/CommandLine.h"
 #include "cli/DiffCommand.h"
 #include "cli/ExchangesCommand.h"
 #include "cli/HistoryCommand.h"
@@ -8,6 +9,7 @@
 #include "core/history/HistoryRepository.h"
 #include "exchange-sim/ExchangeSim.h"
 #include "support/FakeKeyring.h"
+#include "support/DroppingObjectStore.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace taroba;
 using exchangesim::ExchangeSim;
@@ -52,6 +55,17 @@ private slots:
     void restoreOfNoLibraryLeavesTheFolder();
     void historyListsByExchangeAndSlot();
     void programWithoutKeyringService();
+    void unrecordedVersionFailsTheSlot();
+    void uploadThenDownloadIsNoChange();
+    void exchangesTakeNoInjection_data();
+    void exchangesTakeNoInjection();
+    void craftedExchangesFileIsRefused();
+    void emptyOptionValuesAreRefused_data();
+    void emptyOptionValuesAreRefused();
+    void passwordPerExchange_data();
+    void passwordPerExchange();
+    void historyInPlaceOfAFile();
+    void restoreOnlyALibrary();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -89,6 +103,8 @@ void TestHistoryCommands::init()
 void TestHistoryCommands::cleanup()
 {
     qunsetenv("TAROBA_PASSWORD");
+    qunsetenv("CREDENTIALS_DIRECTORY");
+    HistoryRepository::objectStoreHook = nullptr;
     m_sims[0].reset();
     m_sims[1].reset();
     m_dir.reset();
@@ -330,12 +346,16 @@ void TestHistoryCommands::restoreGivesTheSameBytes()
     for (const QString &name : QDir(path(QStringLiteral("restored"))).entryList(QDir::Files))
         if (!name.startsWith(QLatin1Char('.')))
             onDisk << name;
-    QStringList expected = QStringList(files.keys()) << "notes.txt";
+    // A folder library, under the names a folder save writes.
+    QStringList expected{"notes.txt"};
+    for (const QString &name : files.keys())
+        expected << HistoryRepository::savedName(QStringLiteral("local/restored"), name);
     onDisk.sort();
     expected.sort();
     QCOMPARE(onDisk, expected);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        QCOMPARE(readAll(path(QStringLiteral("restored/") + it.key())), it.value());
+        QCOMPARE(readAll(path(QStringLiteral("restored/") + HistoryRepository::savedName(QStringLiteral("local/restored"), it.key()))),
+                 it.value());
     // The exchange's own bytes, per slot and shared.
     QCOMPARE(readAll(path(QStringLiteral("restored/Pwd.csv"))), readAll(path(QStringLiteral("root1/lib_b/Pwd.csv"))));
     QCOMPARE(readAll(path(QStringLiteral("restored/sys.cfg"))), readAll(path(QStringLiteral("root1/sys.cfg"))));
@@ -420,6 +440,223 @@ void TestHistoryCommands::programWithoutKeyringService()
     QVERIFY(!out.contains("vexol"));
     QCOMPARE(taroba({"history"}, &out), 0);
     QVERIFY2(out.contains("  backup  e1  admin  e1/slot-A e1/slot-B e1/slot-C e1/slot-D"), qPrintable(out));
+}
+
+void TestHistoryCommands::unrecordedVersionFailsTheSlot()
+{
+    // The store says it wrote the commit and keeps nothing, as a full disk does under libgit2 1.5:
+    // the backup fetched every slot but recorded none, and says so.
+    addExchanges();
+    HistoryRepository::objectStoreHook = [](git_repository *repo) {
+        QVERIFY(testsupport::DroppingObjectStore::putInto(repo, GIT_OBJECT_COMMIT));
+    };
+    QString out;
+    QCOMPARE(backup({"e1"}, &out), 1);
+    for (const char *slot : {"A", "B", "C", "D"})
+        QVERIFY2(out.contains(QStringLiteral("e1 slot %1: failed: not recorded").arg(QLatin1String(slot))), qPrintable(out));
+    QCOMPARE(head(), QString());
+    // A download goes through and warns that its version was not recorded.
+    qputenv("TAROBA_PASSWORD", "vexol-1");
+    cli::TransferCommand download(cli::TransferCommand::Direction::Download);
+    QString err;
+    QCOMPARE(run(download, {"download", "--host", "127.0.0.1", "--port", QString::number(m_sims[0]->serverPort()),
+                            "--timeout", "5", "A"}, &out, &err), 0);
+    QVERIFY2(err.contains("not recorded"), qPrintable(err));
+    QCOMPARE(head(), QString());
+    HistoryRepository::objectStoreHook = nullptr;
+    QCOMPARE(backup({"e1"}, &out), 0);
+    QVERIFY(!head().isEmpty());
+}
+
+void TestHistoryCommands::uploadThenDownloadIsNoChange()
+{
+    // An upload records the names a save writes, a download those of the exchange: the same
+    // library either way, so going back and forth records nothing new.
+    addExchanges();
+    qputenv("TAROBA_PASSWORD", "vexol-1");
+    const QStringList link{"--host", "127.0.0.1", "--port", QString::number(m_sims[0]->serverPort()), "--timeout", "5"};
+    const QStringList from{"--from", path(QStringLiteral("home/data/lib_a"))};
+    cli::TransferCommand download(cli::TransferCommand::Direction::Download);
+    cli::TransferCommand upload(cli::TransferCommand::Direction::Upload);
+    QCOMPARE(run(download, QStringList{"download"} + link + QStringList{"A"}), 0);
+    QCOMPARE(run(upload, QStringList{"upload"} + link + from + QStringList{"A"}), 0);
+    const QString afterUpload = head();
+    QCOMPARE(run(download, QStringList{"download"} + link + QStringList{"A"}), 0);
+    QCOMPARE(run(upload, QStringList{"upload"} + link + from + QStringList{"A"}), 0);
+    QCOMPARE(run(download, QStringList{"download"} + link + QStringList{"A"}), 0);
+    QCOMPARE(head(), afterUpload);
+    QString out;
+    QCOMPARE(backup({"e1"}, &out), 0);
+    QVERIFY2(out.contains("e1 slot A: unchanged"), qPrintable(out));
+    // The link logs go to the program folder in use, as --home names it.
+    QVERIFY(QFileInfo(path(QStringLiteral("home/mtcLog.txt"))).size() > 0);
+}
+
+void TestHistoryCommands::exchangesTakeNoInjection_data()
+{
+    QTest::addColumn<QStringList>("args"); // after "exchanges add"
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("listed");   // the line of "exchanges list" after it
+    QTest::newRow("line break in the host") << QStringList{"x", "127.0.0.1\n[evil]\nhost=127.0.0.99"} << 2 << QString();
+    QTest::newRow("line break in the user") << QStringList{"x", "127.0.0.1", "--user", "ops\n[local]\nhost=h"} << 2 << QString();
+    QTest::newRow("control character") << QStringList{"x", "127.0.0.1", "--user", "o\tps"} << 2 << QString();
+    QTest::newRow("blank host") << QStringList{"x", "  "} << 2 << QString();
+    QTest::newRow("blank host with a port") << QStringList{"x", ":5003"} << 2 << QString();
+    QTest::newRow("blank user") << QStringList{"x", "10.0.0.1", "--user", " "} << 2 << QString();
+    QTest::newRow("bad port") << QStringList{"x", "10.0.0.1:70000"} << 2 << QString();
+    QTest::newRow("unclosed bracket") << QStringList{"x", "[::1:5003"} << 2 << QString();
+    QTest::newRow("IPv6") << QStringList{"x", "::1"} << 0 << "x  [::1]:5003  admin";
+    QTest::newRow("IPv6 with a port") << QStringList{"x", "[fe80::1]:5010"} << 0 << "x  [fe80::1]:5010  admin";
+    QTest::newRow("host and port") << QStringList{"x", "pbx.example:5004", "--user", "ops"} << 0 << "x  pbx.example:5004  ops";
+}
+
+void TestHistoryCommands::exchangesTakeNoInjection()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, listed);
+    m_keyring.running = false;
+    cli::ExchangesCommand add;
+    add.setPasswordStore(&m_keyring);
+    qputenv("TAROBA_PASSWORD", "pw");
+    QCOMPARE(run(add, QStringList{"exchanges", "add"} + args), code);
+    const QByteArray file = readAll(ExchangeList::defaultPath());
+    QVERIFY2(!file.contains("evil") && !file.contains("[local]"), file.constData());
+    cli::ExchangesCommand list;
+    QString out;
+    QCOMPARE(run(list, {"exchanges", "list"}, &out), 0);
+    QCOMPARE(out.trimmed(), listed);
+}
+
+void TestHistoryCommands::craftedExchangesFileIsRefused()
+{
+    // A file edited by hand or carried from elsewhere: an entry the program would not write is
+    // named by its line, never backed up under a name that is not an exchange's.
+    writeFile(ExchangeList::defaultPath(), "[e1]\nhost=127.0.0.1\nuser=admin\n\n[local]\nhost=127.0.0.1\nuser=admin\n");
+    QString out;
+    QString err;
+    cli::BackupCommand command;
+    command.setPasswordStore(&m_keyring);
+    QCOMPARE(run(command, {"backup", "--all"}, &out, &err), 1);
+    QVERIFY2(err.contains("exchanges.ini:5: local cannot name an exchange"), qPrintable(err));
+    writeFile(ExchangeList::defaultPath(), "[e1]\nhost=\nuser=admin\n");
+    QCOMPARE(run(command, {"backup", "--all"}, &out, &err), 1);
+    QVERIFY2(err.contains("exchanges.ini:1: host of e1"), qPrintable(err));
+    QCOMPARE(head(), QString());
+}
+
+void TestHistoryCommands::emptyOptionValuesAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("--home ''") << QStringList{"taroba", "--home", "", "history"};
+    QTest::newRow("--home=") << QStringList{"taroba", "--home=", "history"};
+    QTest::newRow("--home last") << QStringList{"taroba", "history", "--home"};
+    QTest::newRow("--user ''") << QStringList{"taroba", "exchanges", "add", "e1", "127.0.0.1", "--user", ""};
+    QTest::newRow("--exchange ''") << QStringList{"taroba", "history", "--exchange", ""};
+    QTest::newRow("--host ' '") << QStringList{"taroba", "download", "--host", " ", "A"};
+    QTest::newRow("--from ''") << QStringList{"taroba", "upload", "--from", "", "A"};
+}
+
+void TestHistoryCommands::emptyOptionValuesAreRefused()
+{
+    QFETCH(QStringList, args);
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    cli::CommandLine commandLine(&out, &err);
+    qputenv("TAROBA_HOME", path(QStringLiteral("home")).toUtf8());
+    const int code = commandLine.run(args);
+    qunsetenv("TAROBA_HOME");
+    QCOMPARE(code, 2);
+    QVERIFY2(errText.contains("no value given for --"), qPrintable(errText));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/history"))));
+    QVERIFY(!QFileInfo::exists(ExchangeList::defaultPath()));
+}
+
+void TestHistoryCommands::passwordPerExchange_data()
+{
+    QTest::addColumn<QByteArray>("file");        // the credentials file; empty: none
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("systemd");           // e1's password from systemd's credentials
+    QTest::addColumn<QByteArray>("environment"); // TAROBA_PASSWORD
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("told");
+    const QByteArray both = "# site passwords\ne1 vexol-1\n  e2\tvexol-2  \n";
+    QTest::newRow("credentials file") << both << 0600 << false << QByteArray() << 0 << "e2 slot D: changed";
+    QTest::newRow("readable by the group") << both << 0640 << false << QByteArray() << 1 << "may be read by others (mode 0640)";
+    QTest::newRow("readable by all") << both << 0644 << false << QByteArray() << 1 << "may be read by others (mode 0644)";
+    QTest::newRow("systemd and the file") << QByteArray("e2 vexol-2\n") << 0600 << true << QByteArray() << 0
+                                          << "e1 slot A: changed";
+    QTest::newRow("one variable for two exchanges") << QByteArray() << 0600 << false << QByteArray("vexol-1") << 1
+                                                    << "TAROBA_PASSWORD serves a single exchange";
+}
+
+void TestHistoryCommands::passwordPerExchange()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, mode);
+    QFETCH(bool, systemd);
+    QFETCH(QByteArray, environment);
+    QFETCH(int, code);
+    QFETCH(QString, told);
+    addExchanges();
+    m_keyring.running = false; // a timer's backup: no keyring, nobody at a terminal
+    const QString credentials = path(QStringLiteral("config/taroba/credentials"));
+    if (!file.isEmpty()) {
+        writeFile(credentials, file);
+        QVERIFY(::chmod(QFile::encodeName(credentials).constData(), mode_t(mode)) == 0);
+    }
+    if (systemd) {
+        writeFile(path(QStringLiteral("systemd/e1")), "vexol-1\n");
+        qputenv("CREDENTIALS_DIRECTORY", path(QStringLiteral("systemd")).toUtf8());
+    }
+    if (!environment.isEmpty())
+        qputenv("TAROBA_PASSWORD", environment);
+    QString out;
+    QCOMPARE(backup({"--all"}, &out), code);
+    QVERIFY2(out.contains(told), qPrintable(out));
+    QVERIFY2(!out.contains("vexol"), "password shown");
+    if (code == 0)
+        QCOMPARE(out.count(QStringLiteral(": changed")), 8);
+}
+
+void TestHistoryCommands::historyInPlaceOfAFile()
+{
+    writeFile(path(QStringLiteral("home/history")), "not a history");
+    cli::HistoryCommand history;
+    QString out;
+    QString err;
+    QCOMPARE(run(history, {"history"}, &out, &err), 1);
+    QVERIFY2(err.contains("not a folder"), qPrintable(err));
+    QVERIFY(!out.contains("no version"));
+}
+
+void TestHistoryCommands::restoreOnlyALibrary()
+{
+    addExchanges();
+    QString out;
+    QCOMPARE(backup({"e1"}, &out), 0);
+    // A folder of libraries is no library: nothing of the target is touched, and show says so.
+    for (const QString &folder : {QStringLiteral("e1"), QStringLiteral("local")}) {
+        writeFile(path(QStringLiteral("dir/TP.csv")), "mine\r\n");
+        const auto before = testfiles::filesOf(path(QStringLiteral("dir")));
+        cli::RestoreCommand restore;
+        QString err;
+        QCOMPARE(run(restore, {"restore", "HEAD", folder, path(QStringLiteral("dir"))}, &out, &err), 1);
+        QVERIFY2(err.contains(folder + QStringLiteral(" is no library")), qPrintable(err));
+        QCOMPARE(testfiles::filesOf(path(QStringLiteral("dir"))), before);
+        cli::ShowCommand show;
+        QCOMPARE(run(show, {"show", "HEAD", folder}, &out, &err), 1);
+    }
+    // A restore is a version of its own.
+    cli::RestoreCommand restore;
+    QCOMPARE(run(restore, {"restore", "HEAD", "e1/slot-B", path(QStringLiteral("dir"))}, &out), 0);
+    HistoryVersion version;
+    QString error;
+    QVERIFY(HistoryRepository(HistoryRepository::folderOf(path(QStringLiteral("home")))).version("HEAD", &version, &error));
+    QCOMPARE(version.event, QStringLiteral("restore"));
+    QCOMPARE(version.paths, QStringList{"local/dir"});
 }
 
 QTEST_GUILESS_MAIN(TestHistoryCommands)

@@ -131,8 +131,9 @@ void TestHistoryRepository::filesComeBackByteForByte()
     QString error;
     QVERIFY2(HistoryRepository(path(QStringLiteral("history"))).libraryFiles(QStringLiteral("HEAD"), QStringLiteral("e1/slot-A"), &files, &error),
              qPrintable(error));
-    QCOMPARE(files.keys(), (QStringList{"Fun.csv", "TP.csv", "sys.cfg"}));
-    QCOMPARE(files.value(QStringLiteral("sys.cfg")), binary);
+    // Under the names a slot's save writes.
+    QCOMPARE(files.keys(), (QStringList{"Fun.csv", "Sys.cfg", "TP.csv"}));
+    QCOMPARE(files.value(QStringLiteral("Sys.cfg")), binary);
     QCOMPARE(files.value(QStringLiteral("TP.csv")), readAll(path(QStringLiteral("lib/TP.csv"))));
     QByteArray one;
     QVERIFY(HistoryRepository(path(QStringLiteral("history"))).fileBytes(QStringLiteral("HEAD"), QStringLiteral("e1/slot-A/sys.cfg"), &one, &error));

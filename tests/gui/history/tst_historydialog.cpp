@@ -26,6 +26,7 @@ private slots:
     void changesInThePacksLanguage();
     void restoresTheSelectedVersion();
     void restoreCancelledWritesNothing();
+    void restoreAsksBeforeReplacingALibrary();
     void opensTheSelectedVersionAsLibrary();
 
 private:
@@ -168,6 +169,29 @@ void TestHistoryDialog::restoreCancelledWritesNothing()
     QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Error);
     QVERIFY(prompter.messages.first().text.startsWith(m_pack.text(1153)));
     QCOMPARE(readAll(path("plainfile")), QByteArray("x"));
+}
+
+void TestHistoryDialog::restoreAsksBeforeReplacingALibrary()
+{
+    RecordingPrompter prompter;
+    HistoryDialog dialog(path("history"), "*/slot-B", m_pack, prompter);
+    testfiles::writeFile(path("target/TP.csv"), "mine\r\n");
+    dialog.chooseFolder = [this](const QString &) { return path("target"); };
+    prompter.answers = {Prompter::No};
+    dialog.restoreSelected();
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Question);
+    QVERIFY(prompter.messages.first().text.startsWith(m_pack.text(HistoryDialog::ReplaceLibraryText)));
+    QCOMPARE(readAll(path("target/TP.csv")), QByteArray("mine\r\n"));
+    prompter.answers = {Prompter::Yes};
+    dialog.restoreSelected();
+    QCOMPARE(readAll(path("target/TP.csv")), QByteArray("tp\r\n"));
+    QCOMPARE(prompter.messages.last().icon, Prompter::Icon::Information);
+    // The folder restored into is a version of its own, shown as a restore.
+    HistoryDialog target(path("history"), "local/target", m_pack, prompter);
+    QAbstractItemModel *model = target.findChild<QTreeView *>("History_Versions")->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 2).data().toString(), m_pack.text(HistoryDialog::RestoreEventText));
 }
 
 void TestHistoryDialog::opensTheSelectedVersionAsLibrary()
