@@ -87,7 +87,7 @@ bool fileChanges(const TLanguage_Pack &pack, const QString &dirA, const QString 
         QFile a(QDir(dirA).filePath(namesA.at(inA)));
         QFile b(QDir(dirB).filePath(namesB.at(inB)));
         if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: %2").arg(inB.value(), a.isOpen() ? b.errorString() : a.errorString());
+            *error = QStringLiteral("%1: %2").arg(name, a.isOpen() ? b.errorString() : a.errorString());
             return false;
         }
         if (a.readAll() != b.readAll())
