@@ -65,6 +65,13 @@ void TestBackupCommand::init()
     QVERIFY(m_dir->isValid());
     qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
     QDir().mkpath(path(QStringLiteral("home/data")));
+    // The shipped packs and reference tables, in English: an upload checks the library first, and
+    // its tables read list texts from the pack.
+    const QString shipped = QStringLiteral(TAROBA_PROGRAM_DIR "/ini/");
+    QDir().mkpath(path(QStringLiteral("home/ini")));
+    for (const QString &name : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(shipped + name, path(QStringLiteral("home/ini/")) + name);
+    QFile::remove(path(QStringLiteral("home/ini/sys.ini")));
     writeFile(path(QStringLiteral("home/ini/sys.ini")), "[Sys]\r\nLan=1\r\n");
     m_keyring = FakeKeyring();
     // The compare reads the reference tables of the built program.
@@ -248,7 +255,8 @@ void TestBackupCommand::jsonReportReachesTheNotifyCommand()
     QCOMPARE(changes.size(), 1);
     const QJsonObject change = changes.at(0).toObject();
     QCOMPARE(change.value("file").toString(), QStringLiteral("TP.csv"));
-    QCOMPARE(change.value("where").toString(), QStringLiteral("port 2"));
+    // Told in the language the window was last left in: the program folder's, Simplified Chinese.
+    QCOMPARE(change.value("where").toString(), QStringLiteral("端口 2"));
     QCOMPARE(change.value("before").toString(), QStringLiteral("8002"));
     QCOMPARE(change.value("after").toString(), QStringLiteral("8302"));
     QVERIFY(!slotC.contains("drift")); // no upload recorded
@@ -285,7 +293,8 @@ void TestBackupCommand::changeOnTheExchangeIsFlaggedAsDrift()
     ExchangeSim &sim = addSim(QStringLiteral("e1"));
     QString out;
     QCOMPARE(backup({"e1"}, &out), 0);
-    // An upload of slot B from a folder library of this computer.
+    // An upload of slot B from a folder library of this computer (its night-service number now reaches
+    // nothing: the check asks, --yes goes on).
     QVERIFY(QDir().mkpath(path(QStringLiteral("mine"))));
     for (const QString &name : QDir(kSamples).entryList(QDir::Files))
         QVERIFY(QFile::copy(QDir(kSamples).filePath(name), path(QStringLiteral("mine/")) + name));
@@ -293,9 +302,14 @@ void TestBackupCommand::changeOnTheExchangeIsFlaggedAsDrift()
     writeFile(path(QStringLiteral("mine/TP.csv")), tp.replace("\n2,8002,", "\n2,8402,"));
     qputenv("TAROBA_PASSWORD", kPassword);
     cli::TransferCommand upload(cli::TransferCommand::Direction::Upload);
-    QCOMPARE(run(upload, {"upload", "--host", "127.0.0.1", "--port", QString::number(sim.serverPort()), "--timeout",
-                          "20", "--from", path(QStringLiteral("mine")), "B"}),
-             0);
+    QString uploadOut;
+    QString uploadErr;
+    QVERIFY2(run(upload,
+                 {"upload", "--host", "127.0.0.1", "--port", QString::number(sim.serverPort()), "--timeout", "20",
+                  "--from", path(QStringLiteral("mine")), "--yes", "B"},
+                 &uploadOut, &uploadErr)
+                 == 0,
+             qPrintable(uploadErr));
     // What the upload sent is what the exchange holds: no change, whatever the names' letter case.
     QCOMPARE(backup({"e1"}, &out), 0);
     QVERIFY2(out.contains(QLatin1String("e1 slot B: unchanged")), qPrintable(out));

@@ -266,7 +266,8 @@ void TestCheckCommand::checkIsOfWhatASaveWrites()
     QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), folder}, &before, &err), 1);
     QVERIFY2(before.contains(QStringLiteral("number-length")), qPrintable(before));
     QString out;
-    QCOMPARE(runTaroba({QStringLiteral("resave"), folder}, &out, &err), 0);
+    // The resave asks about the errors as the window's save does; --yes goes on.
+    QCOMPARE(runTaroba({QStringLiteral("resave"), QStringLiteral("--yes"), folder}, &out, &err), 0);
     QString after;
     QCOMPARE(runTaroba({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), folder}, &after, &err), 1);
     QCOMPARE(QJsonDocument::fromJson(after.toUtf8()).object().value(QStringLiteral("findings")),

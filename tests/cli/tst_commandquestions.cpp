@@ -27,7 +27,7 @@ const QString kProgram = QStringLiteral(TAROBA_PROGRAM_DIR "/");
 // A password entry with a name and no password: a save leaves it out, and asks first.
 const QString kDroppedRow = QStringLiteral("Pwd.csv|+|000777,Ann,,0,1");
 // A port in a service class that no class defines: an error of the check.
-const QString kCheckError = QStringLiteral("TP.csv|~,总经理,ALU,1,|,总经理,ALU,9,");
+const QString kCheckError = QStringLiteral("TP.csv|~,总经理,ALU,1,|,总经理,ALU,33,");
 
 QString packText(int languageId, int n)
 {
@@ -181,7 +181,7 @@ void TestCommandQuestions::aSaveQuestion_data()
                                                   << false << QString();
     QTest::newRow("check errors, no terminal") << kCheckError << 1061 << QStringList() << noTerminal << false << stops;
     QTest::newRow("check errors, --yes") << kCheckError << 1061 << QStringList{"--yes"} << noTerminal << true
-                                         << QStringLiteral("TP.csv:11: error: Port 10 uses service class 9");
+                                         << QStringLiteral("TP.csv:11: error: Port 10 uses service class 33");
     QTest::newRow("check errors, yes typed") << kCheckError << 1061 << QStringList() << QVariant(QStringList{"Yes"})
                                              << true << QString();
     QTest::newRow("Chinese, no terminal") << kDroppedRow << 925 << QStringList{"--lang", "0"} << noTerminal << false

@@ -88,13 +88,13 @@ void TestLanguagePack::textsBeyondTheTableReadWhenAsked()
     QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("beyond"));
     QCOMPARE(pack.text(TLanguage_Pack::TextCount + 1), QStringLiteral("(Null)"));
 
-    writeFile(path, "[Public]\r\nstr_1050=Bibliothek\r\nstr_1620=Vermittlungen\r\nstr_99999=zu weit\r\n");
+    writeFile(path, "[Public]\r\nstr_1050=Bibliothek\r\nstr_1720=Vermittlungen\r\nstr_99999=zu weit\r\n");
     pack.LoadLanguagePack(path);
     QCOMPARE(pack.text(1050), QStringLiteral("Bibliothek"));
-    QCOMPARE(pack.text(1620), QStringLiteral("Vermittlungen"));
+    QCOMPARE(pack.text(1720), QStringLiteral("Vermittlungen"));
     QCOMPARE(pack.text(TLanguage_Pack::TextCount), QStringLiteral("(Null)"));
     QCOMPARE(pack.text(99999), QStringLiteral("(Null)")); // an outside pack cannot widen it without bound
-    QCOMPARE(pack.texts.size(), 1621);
+    QCOMPARE(pack.texts.size(), 1721);
 }
 
 void TestLanguagePack::caseBlindKeysAndEncodings_data()

@@ -454,14 +454,15 @@ void TestPortPage::passwordsMaskedUntilShown()
     QTest::mouseClick(show, Qt::LeftButton);
     QCOMPARE(cell.data().toString(), masked);
 
-    // The editor shows what is typed; the grid masks it again once stored.
+    // The editor masks what is typed too, unless the passwords are shown; the grid masks it once stored.
     auto *line = qobject_cast<QLineEdit *>(openEditor(5, column));
     QVERIFY(line);
     QCOMPARE(line->text(), QStringLiteral("1234"));
-    QCOMPARE(line->echoMode(), QLineEdit::Normal);
+    QCOMPARE(line->echoMode(), QLineEdit::Password);
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("9876"));
-    QCOMPARE(line->displayText(), QStringLiteral("9876"));
+    QCOMPARE(line->text(), QStringLiteral("9876"));
+    QVERIFY(line->displayText() != QStringLiteral("9876"));
     QTest::keyClick(line, Qt::Key_Return);
     QTRY_COMPARE(f->cell(5, 9), QStringLiteral("9876"));
     QCOMPARE(cell.data().toString(), masked);
