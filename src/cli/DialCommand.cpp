@@ -143,10 +143,10 @@ int DialCommand::work(const QStringList &arguments)
     const CheckInput input = CheckInput::read(image);
     const NumberPlan plan = NumberPlan::fromInput(input);
     const DialCall call = DialCall::call(plan, from, number, when);
-    if (call.problem == DialCall::Problem::NoSuchPort)
-        return usageError(QStringLiteral("FROM: ") + fillText(pack().text(NumberTexts::NoSuchPort), {QString::number(from)}));
-    if (call.problem == DialCall::Problem::NoClass)
-        return usageError(QStringLiteral("FROM: ") + fillText(pack().text(NumberTexts::NoClass), {QString::number(from)}));
+    if (call.problem == DialCall::Problem::NoSuchPort || call.problem == DialCall::Problem::NoClass) {
+        const int text = call.problem == DialCall::Problem::NoSuchPort ? NumberTexts::NoSuchPort : NumberTexts::NoClass;
+        return usageError(QStringLiteral("FROM: ") + fillText(pack().text(text), {QString::number(from)}));
+    }
 
     const QStringList explanation = call.explain(plan, pack());
     if (m_json) {

@@ -105,6 +105,11 @@ public:
     const NumberPlan &plan() const { return m_plan; }
     // A list of names for a message: the first few, then how many more.
     QString listed(const QStringList &names) const;
+    // "number 8012 of port 12", "access code *71 of the function ..." of the plan's port or function.
+    QString portText(int portIndex) const;
+    QString functionText(int functionIndex) const;
+    // The text with its first letter in capitals, for a message that begins with a description.
+    static QString capitalised(QString text);
     CheckFindings take() { return std::move(m_findings); }
 
 private:

@@ -319,6 +319,25 @@ QString CheckReport::text(int n, const QStringList &args) const
     return fillText(m_pack.text(n), args);
 }
 
+QString CheckReport::portText(int portIndex) const
+{
+    const NumberPlan::Port &p = m_plan.ports().at(portIndex);
+    return text(CheckTexts::PortNumber, {p.number, QString::number(p.port)});
+}
+
+QString CheckReport::functionText(int functionIndex) const
+{
+    const NumberPlan::Function &f = m_plan.functions().at(functionIndex);
+    return text(CheckTexts::AccessCode, {f.code, f.name});
+}
+
+QString CheckReport::capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
 QString CheckReport::listed(const QStringList &names) const
 {
     // A number shared by a thousand ports must not make a message of a thousand names.
@@ -357,7 +376,8 @@ void runDialTests(const LibraryCheck::DialTests &tests, const NumberPlan &plan, 
         const DialCall call = DialCall::call(plan, test.from, test.number, test.when);
         if (test.passes(plan, call))
             continue;
-        const QString when = test.when.set ? QLatin1Char(' ') + fillText(pack.text(NumberTexts::AtWhen), {test.when.text()}) : QString();
+        const QString when =
+            test.when.set ? QLatin1Char(' ') + fillText(pack.text(NumberTexts::AtWhen), {test.when.text()}) : QString();
         QString got = call.expectation(plan);
         if (call.problem == DialCall::Problem::NoSuchPort)
             got = fillText(pack.text(NumberTexts::NoSuchPort), {QString::number(test.from)});

@@ -16,20 +16,13 @@ using namespace DialString;
 
 namespace {
 
+QString capitalised(const QString &text)
+{
+    return CheckReport::capitalised(text);
+}
+
 enum FileIndex { TP = 0, Fun = 1, Rtn = 2, Sys = 5 };
 
-bool bindsPhoneLength(int typeIndex)
-{
-    return typeIndex == PortCatalogue::TypeALU || typeIndex == PortCatalogue::TypeAMU
-           || typeIndex == PortCatalogue::TypeDTEL || typeIndex == PortCatalogue::TypeSS1D;
-}
-
-QString capitalised(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text.at(0).toUpper();
-    return text;
-}
 
 class NumberChecks
 {
@@ -49,16 +42,8 @@ public:
     }
 
 private:
-    QString portText(int index) const
-    {
-        const NumberPlan::Port &p = m_plan.ports().at(index);
-        return m_report.text(CheckTexts::PortNumber, {p.number, QString::number(p.port)});
-    }
-    QString functionText(int index) const
-    {
-        const NumberPlan::Function &f = m_plan.functions().at(index);
-        return m_report.text(CheckTexts::AccessCode, {f.code, f.name});
-    }
+    QString portText(int index) const { return m_report.portText(index); }
+    QString functionText(int index) const { return m_report.functionText(index); }
     QString routeText(int index) const
     {
         const NumberPlan::Route &r = m_plan.routes().at(index);
@@ -146,7 +131,7 @@ private:
             return;
         for (int i = 0; i < m_plan.ports().size(); ++i) {
             const NumberPlan::Port &p = m_plan.ports().at(i);
-            if (bindsPhoneLength(p.typeIndex) && dialled(i) && p.number.size() != digits)
+            if (NumberPlan::isExtensionType(p.typeIndex) && dialled(i) && p.number.size() != digits)
                 onPort(i, "number-length", CheckTexts::NumberLength,
                        {QString::number(p.number.size()), QString::number(digits)});
         }
@@ -250,8 +235,8 @@ private:
                 prefix = prefix.mid(1, prefix.size() - 2);
             if (prefix.isEmpty())
                 continue;
-            const QString described =
-                m_report.text(CheckTexts::VpnPrefix, {prefix, QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0'))});
+            const QString group = QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0'));
+            const QString described = m_report.text(CheckTexts::VpnPrefix, {prefix, group});
             if (!isDialString(prefix)) {
                 m_report.add(Severity::Error, Sys, setting->line, CheckRules::settingKey(*setting), "number-characters",
                              capitalised(m_report.text(CheckTexts::NumberCharacters, {described})), place);

@@ -13,6 +13,11 @@ using namespace DialString;
 
 namespace {
 
+QString capitalised(const QString &text)
+{
+    return CheckReport::capitalised(text);
+}
+
 enum FileIndex { TP = 0, Sys = 5, Hivr = 6 };
 
 // File codes of the port fields that decide whether a number is in use.
@@ -33,24 +38,6 @@ struct Target
     CheckFinding::Place place;
 };
 
-bool isExtension(int typeIndex)
-{
-    return typeIndex == PortCatalogue::TypeALU || typeIndex == PortCatalogue::TypeAMU
-           || typeIndex == PortCatalogue::TypeDTEL || typeIndex == PortCatalogue::TypeSS1D;
-}
-
-bool isTrunk(int typeIndex)
-{
-    return typeIndex == PortCatalogue::TypeLSTRUNK || typeIndex == PortCatalogue::TypePRIB
-           || typeIndex == PortCatalogue::TypeRADIOB || typeIndex == PortCatalogue::TypeSS1B;
-}
-
-QString capitalised(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text.at(0).toUpper();
-    return text;
-}
 
 // A script value that is meant as a number: digits of any script, "*" and "#".
 bool looksLikeNumber(const QString &value)
@@ -106,13 +93,14 @@ private:
             const QString n = QString::number(port->port);
             const QString key = QStringLiteral("port %1").arg(n);
             auto target = [&](int text, const QString &number, int field) {
-                m_targets.append({TP, port->line, key, m_report.text(text, {number, n}), number, {TP, port->port, field, {}}});
+                m_targets.append(
+                    {TP, port->line, key, m_report.text(text, {number, n}), number, {TP, port->port, field, {}}});
             };
             auto missing = [&](int text, int field) {
                 m_report.add(Severity::Error, TP, port->line, key, "needs-number", m_report.text(text, {n}),
                              {TP, port->port, field, {}});
             };
-            if (isExtension(port->typeIndex)) {
+            if (NumberPlan::isExtensionType(port->typeIndex)) {
                 if (port->mode == HotLineMode) {
                     if (port->hotLine.isEmpty())
                         missing(CheckTexts::NeedsHotLine, 14);
@@ -127,7 +115,7 @@ private:
                     else
                         target(CheckTexts::Forward, port->forward, 15);
                 }
-            } else if (isTrunk(port->typeIndex)) {
+            } else if (NumberPlan::isTrunkType(port->typeIndex)) {
                 if (!port->hotLine.isEmpty() && port->mode != OutgoingOnly)
                     target(CheckTexts::IncomingDestination, port->hotLine, 14);
             } else if (port->typeIndex == PortCatalogue::TypeGSM1 || port->typeIndex == PortCatalogue::TypeRADIOM) {
@@ -194,21 +182,13 @@ private:
         if (!port)
             m_report.add(Severity::Error, Sys, music->line, CheckRules::settingKey(*music), "music-port",
                          m_report.text(CheckTexts::MusicPort, {music->value}), place);
-        else if (!isExtension(port->typeIndex) || port->mode != MusicSourceMode)
+        else if (!NumberPlan::isExtensionType(port->typeIndex) || port->mode != MusicSourceMode)
             m_report.add(Severity::Error, Sys, music->line, CheckRules::settingKey(*music), "music-port",
                          m_report.text(CheckTexts::MusicNotSource, {music->value}), place);
     }
 
-    QString portText(int index) const
-    {
-        const NumberPlan::Port &p = m_plan.ports().at(index);
-        return m_report.text(CheckTexts::PortNumber, {p.number, QString::number(p.port)});
-    }
-    QString functionText(int index) const
-    {
-        const NumberPlan::Function &f = m_plan.functions().at(index);
-        return m_report.text(CheckTexts::AccessCode, {f.code, f.name});
-    }
+    QString portText(int index) const { return m_report.portText(index); }
+    QString functionText(int index) const { return m_report.functionText(index); }
 
     CheckReport &m_report;
     const NumberPlan &m_plan;

@@ -191,7 +191,8 @@ QStringList DialCall::explain(const NumberPlan &plan, const TLanguage_Pack &pack
         break;
     }
     case Outcome::Unknown:
-        lines << text(pack, r.kind == NumberPlan::Kind::Incomplete ? NumberTexts::Incomplete : NumberTexts::ReachesNothing,
+        lines << text(pack,
+                      r.kind == NumberPlan::Kind::Incomplete ? NumberTexts::Incomplete : NumberTexts::ReachesNothing,
                       {number});
         break;
     }
@@ -270,7 +271,10 @@ QByteArray DialTest::write(const QList<DialTest> &tests)
 {
     QByteArray out("from,number,at,expect\r\n");
     for (const DialTest &test : tests)
-        out += QStringLiteral("%1,%2,%3,%4\r\n").arg(test.from).arg(test.number, test.when.text(), test.expect).toUtf8();
+        out += QStringLiteral("%1,%2,%3,%4\r\n")
+                   .arg(test.from)
+                   .arg(test.number, test.when.text(), test.expect)
+                   .toUtf8();
     return out;
 }
 

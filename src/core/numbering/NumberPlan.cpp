@@ -17,11 +17,10 @@ namespace {
 // Data row of Fun.csv whose access code takes the caller to an outside line.
 constexpr int OutsideLineRow = 11;
 
+// Numbered with the extensions: the exchange connects as soon as such a number is complete.
 bool isInternal(int typeIndex)
 {
-    return typeIndex == PortCatalogue::TypeALU || typeIndex == PortCatalogue::TypeAMU
-           || typeIndex == PortCatalogue::TypeDTEL || typeIndex == PortCatalogue::TypeSS1D
-           || typeIndex == PortCatalogue::TypeIVRA;
+    return NumberPlan::isExtensionType(typeIndex) || typeIndex == PortCatalogue::TypeIVRA;
 }
 
 // "H:MM" as a minute of the day; 24:00 ends a day. -1 when it is no time.
@@ -71,6 +70,18 @@ bool inRange(int value, int from, int to)
 }
 
 } // namespace
+
+bool NumberPlan::isExtensionType(int typeIndex)
+{
+    return typeIndex == PortCatalogue::TypeALU || typeIndex == PortCatalogue::TypeAMU
+           || typeIndex == PortCatalogue::TypeDTEL || typeIndex == PortCatalogue::TypeSS1D;
+}
+
+bool NumberPlan::isTrunkType(int typeIndex)
+{
+    return typeIndex == PortCatalogue::TypeLSTRUNK || typeIndex == PortCatalogue::TypePRIB
+           || typeIndex == PortCatalogue::TypeRADIOB || typeIndex == PortCatalogue::TypeSS1B;
+}
 
 bool NumberPlan::Slot::covers(int weekday, int minute) const
 {

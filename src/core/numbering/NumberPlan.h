@@ -99,6 +99,12 @@ public:
 
     static NumberPlan fromInput(const CheckInput &input);
 
+    // Extensions: analog, door-entry, digital and the ports that take an extension's fields. The
+    // exchange collects PHONE_LEN digits for them, and their call modes and forwardings apply.
+    static bool isExtensionType(int typeIndex);
+    // Trunks whose line carries an incoming destination.
+    static bool isTrunkType(int typeIndex);
+
     const QList<Port> &ports() const { return m_ports; }
     const QList<Function> &functions() const { return m_functions; }
     const QList<Route> &routes() const { return m_routes; }
