@@ -45,8 +45,11 @@ void VpnPrefixTable::retitle()
 QStringList VpnPrefixTable::splitDelimited(const QString &value)
 {
     QStringList items;
+    // The text ends at its first NUL, as the platform's parser of delimited text reads it; a NUL
+    // inside would otherwise stop the scan without moving on.
+    const qsizetype nul = value.indexOf(QChar(0));
     const QChar *p = value.constData();
-    const QChar *const end = p + value.size();
+    const QChar *const end = p + (nul < 0 ? value.size() : nul);
     const QChar comma = QLatin1Char(',');
     const QChar quote = QLatin1Char('"');
     while (p < end && isBlank(*p))

@@ -78,6 +78,8 @@ void TestVpnPrefixes::split_data()
     QTest::newRow("lone comma") << "," << QStringList{"", ""};
     QTest::newRow("leading comma") << ",a" << QStringList{"", "a"};
     QTest::newRow("blank ends an item") << "80 01,9" << QStringList{"80", "01", "9"};
+    // The text ends at a NUL, as the platform's parser reads it: never a scan that stops moving.
+    QTest::newRow("NUL ends the text") << QStringLiteral("61,62,%1%1,9").arg(QChar(0)) << QStringList{"61", "62", ""};
     QTest::newRow("blanks around items") << " a , b " << QStringList{"a", "b"};
     QTest::newRow("tab is a blank") << "a\tb" << QStringList{"a", "b"};
     QTest::newRow("blank after comma then comma") << "a, ,b" << QStringList{"a", "", "b"};
