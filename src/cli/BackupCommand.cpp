@@ -9,6 +9,7 @@
 #include "core/exchanges/FleetBackup.h"
 #include "core/exchanges/PasswordStore.h"
 #include "core/history/HistoryRepository.h"
+#include "core/i18n/TLanguage_Pack.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -191,6 +192,10 @@ int BackupCommand::execute(const QCommandLineParser &parser)
     FleetBackup fleet(HistoryRepository::folderOf(programFolder()), m_timeoutSeconds * 1000, codePage);
     fleet.setJobs(m_jobs);
     fleet.setLogFolder(programFiles().linkLogFolder());
+    // The changes are told in the run's language, whatever the window was last left in.
+    auto pack = std::make_shared<TLanguage_Pack>();
+    loadLanguagePack(*pack, nullptr, false);
+    fleet.setLanguage(programFiles(), pack);
     fleet.setExchangeTimeoutMs(m_exchangeTimeoutSeconds * 1000);
     int printed = 0;
     auto printReady = [&] {

@@ -14,10 +14,11 @@ namespace taroba::cli {
 
 namespace {
 
-QString versionLine(const HistoryVersion &version)
+QString versionLine(const HistoryVersion &version, const TLanguage_Pack &pack)
 {
     return QStringLiteral("%1  %2  %3  %4  %5  %6")
-        .arg(version.shortHash, version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), version.event,
+        .arg(version.shortHash, version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             historyEventText(version.event, pack),
              version.exchange.isEmpty() ? QStringLiteral("-") : version.exchange, version.user,
              version.paths.join(QLatin1Char(' ')));
 }
@@ -83,10 +84,12 @@ int HistoryCommand::list(const QString &exchange, const QString &slot)
     };
     if (!repository.versions(&versions, &error, keep))
         return failure(error);
+    TLanguage_Pack pack;
+    loadLanguagePack(pack, nullptr);
     if (versions.isEmpty() && folder.isEmpty() && slot.isEmpty())
         out() << say("no version has been recorded yet") << Qt::endl;
     for (const HistoryVersion &version : std::as_const(versions)) {
-        out() << versionLine(version);
+        out() << versionLine(version, pack);
         // A backup whose slot was changed on the exchange since its last upload says so.
         for (const QString &drift : version.drift) {
             const QStringList words = drift.split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -255,8 +255,9 @@ void TestBackupCommand::jsonReportReachesTheNotifyCommand()
     QCOMPARE(changes.size(), 1);
     const QJsonObject change = changes.at(0).toObject();
     QCOMPARE(change.value("file").toString(), QStringLiteral("TP.csv"));
-    // Told in the language the window was last left in: the program folder's, Simplified Chinese.
-    QCOMPARE(change.value("where").toString(), QStringLiteral("端口 2"));
+    // Told in the run's language (English unless --lang says otherwise), though the window was
+    // last left in Simplified Chinese.
+    QCOMPARE(change.value("where").toString(), QStringLiteral("port 2"));
     QCOMPARE(change.value("before").toString(), QStringLiteral("8002"));
     QCOMPARE(change.value("after").toString(), QStringLiteral("8302"));
     QVERIFY(!slotC.contains("drift")); // no upload recorded
@@ -328,7 +329,7 @@ void TestBackupCommand::changeOnTheExchangeIsFlaggedAsDrift()
     const QStringList versions = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // backup, upload, backup (the upload rewrote the files all slots share), backup
     QVERIFY2(versions.size() == 4, qPrintable(out));
-    QVERIFY2(versions.at(0).contains(QLatin1String("  backup  e1  admin  e1/slot-B  drift B: changed on the exchange "
+    QVERIFY2(versions.at(0).contains(QLatin1String("  Backup  e1  admin  e1/slot-B  drift B: changed on the exchange "
                                                    "since the upload of ")),
              qPrintable(versions.at(0)));
     QVERIFY2(versions.at(0).endsWith(QLatin1String(" by admin")), qPrintable(versions.at(0)));

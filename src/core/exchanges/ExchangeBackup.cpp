@@ -4,6 +4,7 @@
 #include "core/history/HistoryChanges.h"
 #include "core/history/HistoryRecorder.h"
 #include "core/history/HistoryRepository.h"
+#include "core/i18n/TLanguage_Pack.h"
 
 #include <QEventLoop>
 
@@ -74,16 +75,44 @@ QString ExchangeBackup::driftNote(int slot, const SlotResult &result)
         .arg(result.uploadHash, result.uploadWhen.toString(Qt::ISODate), result.uploadUser);
 }
 
+void ExchangeBackup::setLanguage(const ProgramFolder &programFiles, std::shared_ptr<const TLanguage_Pack> pack)
+{
+    m_programFiles = programFiles;
+    m_pack = std::move(pack);
+}
+
+bool ExchangeBackup::changes(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                             QStringList *lines, QList<LibraryChange> *items, QString *error) const
+{
+    if (!m_pack) {
+        // Read once for all the slots and exchanges this backup compares.
+        m_programFiles = ProgramFolder::resolve();
+        auto pack = std::make_shared<TLanguage_Pack>();
+        loadWindowLanguage(m_programFiles, pack.get());
+        m_pack = std::move(pack);
+    }
+    return libraryChanges(m_programFiles, *m_pack, before, after, lines, items, error);
+}
+
 QList<ExchangeBackup::SlotResult> ExchangeBackup::record(const ExchangeEntry &exchange,
                                                          const QList<ExchangeFetch::Slot> &fetched,
                                                          QString *commitHash) const
 {
-    QList<SlotResult> results(4);
+    return commit(exchange, compare(exchange, fetched), commitHash);
+}
+
+ExchangeBackup::Recording ExchangeBackup::compare(const ExchangeEntry &exchange,
+                                                  const QList<ExchangeFetch::Slot> &fetched) const
+{
+    Recording recording;
+    recording.fetched = fetched;
+    QList<SlotResult> &results = recording.results;
+    results.resize(4);
+    QList<HistoryRepository::MemoryPart> &parts = recording.parts;
+    QStringList &drift = recording.drift;
     // What changed against the last version of each slot; one commit for all of them.
     HistoryRepository repository(m_historyFolder);
     const bool recorded = repository.exists();
-    QList<HistoryRepository::MemoryPart> parts;
-    QStringList drift;
     for (int s = 0; s < 4 && s < fetched.size(); ++s) {
         const ExchangeFetch::Slot &slot = fetched.at(s);
         if (!slot.fetched) {
@@ -98,7 +127,7 @@ QList<ExchangeBackup::SlotResult> ExchangeBackup::record(const ExchangeEntry &ex
         const QMap<QString, QByteArray> files = spelledAs(slot.files, before);
         QStringList lines;
         QList<LibraryChange> items;
-        if (!libraryChanges(before, files, &lines, &items, &error)) {
+        if (!changes(before, files, &lines, &items, &error)) {
             results[s].reason = error;
             continue;
         }
@@ -124,12 +153,22 @@ QList<ExchangeBackup::SlotResult> ExchangeBackup::record(const ExchangeEntry &ex
             drift << driftNote(s, results[s]);
         }
     }
+    return recording;
+}
+
+QList<ExchangeBackup::SlotResult> ExchangeBackup::commit(const ExchangeEntry &exchange, const Recording &recording,
+                                                         QString *commitHash) const
+{
+    QList<SlotResult> results = recording.results;
+    const QList<HistoryRepository::MemoryPart> &parts = recording.parts;
+    const QList<ExchangeFetch::Slot> &fetched = recording.fetched;
     if (parts.isEmpty())
         return results;
+    HistoryRepository repository(m_historyFolder);
     QString error;
     HistoryRepository::Message message{QStringLiteral("backup"), exchange.name, exchange.user,
                                        QStringLiteral("backup %1").arg(exchange.name)};
-    message.drift = drift;
+    message.drift = recording.drift;
     QString hash;
     const HistoryRepository::Outcome outcome = repository.commit(parts, message, &error, &hash);
     if (commitHash)
@@ -147,13 +186,17 @@ QList<ExchangeBackup::SlotResult> ExchangeBackup::record(const ExchangeEntry &ex
         // against the version its commit was made on, and nothing when it made none.
         QMap<QString, QByteArray> before;
         QStringList lines;
+        QList<LibraryChange> items;
         if (outcome == HistoryRepository::Outcome::Committed)
             repository.libraryFiles(hash + QStringLiteral("~1"), HistoryRecorder::slotPath(exchange.name, s), &before,
                                     &error);
         if (outcome == HistoryRepository::Outcome::Committed
-            && !libraryChanges(before, spelledAs(fetched.at(s).files, before), &lines, &error))
+            && !changes(before, spelledAs(fetched.at(s).files, before), &lines, &items, &error)) {
             lines = result.lines;
+            items = result.changeList;
+        }
         result.lines = lines;
+        result.changeList = items;
         result.changes = int(lines.size());
         if (lines.isEmpty())
             result.kind = SlotResult::Kind::Unchanged;

@@ -48,6 +48,11 @@ public:
     void setExchangeTimeoutMs(int ms) { m_exchangeTimeoutMs = ms; }
     // Where the links write their logs (the program folder in use).
     void setLogFolder(const QString &folder) { m_logFolder = folder; }
+    // The words the changes are told in (see ExchangeBackup::setLanguage).
+    void setLanguage(const ProgramFolder &programFiles, std::shared_ptr<const TLanguage_Pack> pack)
+    {
+        m_backup.setLanguage(programFiles, std::move(pack));
+    }
     // The guards of the exchanges; without, the backup keeps guards of its own.
     void setLinkGuards(LinkGuards &guards) { m_guards = &guards; }
 

@@ -156,6 +156,13 @@ bool libraryChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pac
     return mapChanges(programFiles, pack, a, b, changes, nullptr, error);
 }
 
+bool libraryChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack, const QMap<QString, QByteArray> &a,
+                    const QMap<QString, QByteArray> &b, QStringList *changes, QList<LibraryChange> *items,
+                    QString *error)
+{
+    return mapChanges(programFiles, pack, a, b, changes, items, error);
+}
+
 bool libraryChanges(const QString &dirA, const QString &dirB, QStringList *changes, QString *error)
 {
     const ProgramFolder programFiles = ProgramFolder::resolve();

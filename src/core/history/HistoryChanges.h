@@ -31,6 +31,9 @@ bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByt
 
 // The same, and each change as the compare gives it, one for each line (a change told file by file
 // has only its file).
+bool libraryChanges(const ProgramFolder &programFiles, const TLanguage_Pack &pack, const QMap<QString, QByteArray> &a,
+                    const QMap<QString, QByteArray> &b, QStringList *changes, QList<LibraryChange> *items,
+                    QString *error);
 bool libraryChanges(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b, QStringList *changes,
                     QList<LibraryChange> *items, QString *error);
 

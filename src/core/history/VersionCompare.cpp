@@ -14,10 +14,13 @@ QString historyEventText(const QString &event, const TLanguage_Pack &pack)
     constexpr int RestoreEventText = 1300;
     static const QStringList events{QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("import"),
                                     QStringLiteral("save"), QStringLiteral("backup")};
-    if (event == QLatin1String("restore"))
-        return pack.text(RestoreEventText);
     const qsizetype index = events.indexOf(event);
-    return index < 0 ? event : pack.text(FirstEventText + static_cast<int>(index));
+    const int number = event == QLatin1String("restore") ? RestoreEventText
+                       : index < 0                        ? -1
+                                                          : FirstEventText + static_cast<int>(index);
+    // Without a pack the event's own word.
+    const QString text = number < 0 ? QString() : pack.text(number);
+    return text.isEmpty() || text == TLanguage_Pack::NullText ? event : text;
 }
 
 VersionCompare::VersionCompare(const HistoryRepository &repository, const ProgramFolder &programFiles,

@@ -4,6 +4,7 @@
 #include "cli/ExchangesCommand.h"
 #include "cli/HistoryCommand.h"
 #include "cli/TransferCommand.h"
+#include "core/exchanges/ExchangeBackup.h"
 #include "core/exchanges/ExchangeList.h"
 #include "core/exchanges/PasswordStore.h"
 #include "core/history/HistoryRepository.h"
@@ -66,6 +67,8 @@ private slots:
     void passwordPerExchange();
     void historyInPlaceOfAFile();
     void restoreOnlyALibrary();
+    void concurrentBackupsTellWhatTheirOwnVersionChanged();
+    void backupAndListSpeakTheRunsLanguage();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -395,7 +398,7 @@ void TestHistoryCommands::historyListsByExchangeAndSlot()
         const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == c.lines, qPrintable(c.options.join(' ') + ":\n" + out));
         for (const QString &line : lines)
-            QVERIFY2(line.contains(QLatin1String("  backup  e")) && line.contains(QLatin1String("  admin  ")), qPrintable(line));
+            QVERIFY2(line.contains(QLatin1String("  Backup  e")) && line.contains(QLatin1String("  admin  ")), qPrintable(line));
     }
     cli::ShowCommand show;
     QCOMPARE(run(show, {"show", "HEAD"}, &out), 0);
@@ -657,6 +660,79 @@ void TestHistoryCommands::restoreOnlyALibrary()
     QVERIFY(HistoryRepository(HistoryRepository::folderOf(path(QStringLiteral("home")))).version("HEAD", &version, &error));
     QCOMPARE(version.event, QStringLiteral("restore"));
     QCOMPARE(version.paths, QStringList{"local/dir"});
+}
+
+void TestHistoryCommands::concurrentBackupsTellWhatTheirOwnVersionChanged()
+{
+    // Two backups of one exchange compare against the same version and then record one after the
+    // other: the second finds the first's version and tells only what its own changed.
+    const ProgramFolder programFiles(path(QStringLiteral("home")), QStringLiteral(TAROBA_SOURCE_DIR "/data"));
+    ExchangeBackup backup(HistoryRepository::folderOf(programFiles.path()), 1000, QStringLiteral("GBK"));
+    const ExchangeEntry exchange{QStringLiteral("e1"), QStringLiteral("127.0.0.1"), 5003, QStringLiteral("admin")};
+    QList<ExchangeFetch::Slot> fetched(4);
+    for (ExchangeFetch::Slot &slot : fetched) {
+        slot.fetched = true;
+        for (const QFileInfo &file : QDir(kSamples).entryInfoList(QDir::Files))
+            slot.files.insert(file.fileName(), readAll(file.filePath()));
+    }
+    const ExchangeBackup::Recording first = backup.compare(exchange, fetched);
+    const ExchangeBackup::Recording second = backup.compare(exchange, fetched);
+    QString firstHash;
+    QString secondHash;
+    for (const ExchangeBackup::SlotResult &result : backup.commit(exchange, first, &firstHash))
+        QVERIFY(result.kind == ExchangeBackup::SlotResult::Kind::Changed && result.changes > 0);
+    for (const ExchangeBackup::SlotResult &result : backup.commit(exchange, second, &secondHash)) {
+        QVERIFY(result.kind == ExchangeBackup::SlotResult::Kind::Unchanged);
+        QCOMPARE(result.changes, 0);
+        QVERIFY(result.lines.isEmpty() && result.changeList.isEmpty());
+    }
+    QVERIFY(secondHash.isEmpty());
+    QCOMPARE(versionsHash(HistoryRepository(HistoryRepository::folderOf(programFiles.path())), "HEAD"),
+             firstHash.left(7));
+
+    // Both change slot B the same way; the later one also changes slot C: its version holds slot C only.
+    QList<ExchangeFetch::Slot> third = fetched;
+    QByteArray pwd = third[1].files.value(QStringLiteral("Pwd.csv"));
+    QVERIFY(pwd.contains(",601808,"));
+    third[1].files.insert(QStringLiteral("Pwd.csv"), pwd.replace(",601808,", ",601809,"));
+    QList<ExchangeFetch::Slot> fourth = third;
+    QByteArray pwdC = fourth[2].files.value(QStringLiteral("Pwd.csv"));
+    fourth[2].files.insert(QStringLiteral("Pwd.csv"), pwdC.replace(",601808,", ",601807,"));
+    const ExchangeBackup::Recording earlier = backup.compare(exchange, third);
+    const ExchangeBackup::Recording later = backup.compare(exchange, fourth);
+    QCOMPARE(later.results.at(1).changes, 1);
+    QString hash;
+    QCOMPARE(backup.commit(exchange, earlier, &hash).at(1).changes, 1);
+    const QList<ExchangeBackup::SlotResult> results = backup.commit(exchange, later, &hash);
+    QVERIFY(!hash.isEmpty());
+    QVERIFY(results.at(1).kind == ExchangeBackup::SlotResult::Kind::Unchanged);
+    QVERIFY(results.at(2).kind == ExchangeBackup::SlotResult::Kind::Changed);
+    QCOMPARE(results.at(2).changes, 1);
+    QCOMPARE(results.at(2).changeList.size(), 1);
+    HistoryRepository history(HistoryRepository::folderOf(programFiles.path()));
+    HistoryVersion version;
+    QString error;
+    QVERIFY2(history.version(QStringLiteral("HEAD"), &version, &error), qPrintable(error));
+    QCOMPARE(version.paths, QStringList{"e1/slot-C"});
+}
+
+void TestHistoryCommands::backupAndListSpeakTheRunsLanguage()
+{
+    // The window was last left in English; the runs ask for Simplified Chinese.
+    addExchanges();
+    QString out;
+    QCOMPARE(backup({"e1"}, &out), 0);
+    QByteArray pwd = readAll(path(QStringLiteral("root1/lib_b/Pwd.csv")));
+    pwd.replace(",601808,", ",601809,");
+    writeFile(path(QStringLiteral("root1/lib_b/Pwd.csv")), pwd);
+    QCOMPARE(backup({"e1", "--lang", "0", "--format", "json"}, &out), 0);
+    QVERIFY2(out.contains(QStringLiteral("\"where\": \"条目")), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("entry")), qPrintable(out));
+    cli::HistoryCommand history;
+    QCOMPARE(run(history, {"history", "--lang", "0"}, &out), 0);
+    QCOMPARE(out.count(QStringLiteral("  备份  e1  admin  ")), 2);
+    QCOMPARE(run(history, {"history"}, &out), 0);
+    QCOMPARE(out.count(QStringLiteral("  Backup  e1  admin  ")), 2);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryCommands)
