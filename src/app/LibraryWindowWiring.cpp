@@ -11,6 +11,7 @@
 #include "gui/check/LibraryCheckPanel.h"
 #include "gui/table/GridUndo.h"
 #include "gui/table/ShowCell.h"
+#include "gui/textmap/InterfaceLanguage.h"
 
 #include <QUndoStack>
 
@@ -35,6 +36,20 @@ void wireLibraryWindow(TMain_Form &form, LibrarySet &library, TManage_DataLib &m
     QObject::connect(&manager, &TManage_DataLib::libraryOpened, &undo, &GridUndo::startAfresh);
     QObject::connect(&manager, &TManage_DataLib::loadStarted, &undo, &GridUndo::loadStarted);
     QObject::connect(&manager, &TManage_DataLib::loadEnded, &undo, &GridUndo::loadEnded);
+    // A language switch saves the library aside and opens it again: the history goes on across it.
+    InterfaceLanguage::Hooks &hooks = form.language().hooks();
+    hooks.saveToTemporaryLibrary = [&undo, save = hooks.saveToTemporaryLibrary] {
+        undo.languageSwitchStarted();
+        const bool saved = !save || save();
+        if (!saved)
+            undo.languageSwitchEnded(false);
+        return saved;
+    };
+    hooks.loadTemporaryLibrary = [&undo, load = hooks.loadTemporaryLibrary] {
+        if (load)
+            load();
+        undo.languageSwitchEnded(true);
+    };
 
     // An undo or redo shows its change, as a finding's double click does.
     QObject::connect(&undo, &GridUndo::stepApplied, &form,

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QToolTip>
 
 #include <utility>
 
@@ -19,6 +20,8 @@ const std::pair<Prompter::Button, QMessageBox::StandardButton> ButtonMap[] = {
 
 // What a window frame's title bar needs besides the title: its icon and close button, margins.
 constexpr int TitleBarButtonsWidth = 120;
+// Long enough to read a refusal of two lines.
+constexpr int RefusalTipMs = 8000;
 
 QMessageBox::Icon boxIcon(Prompter::Icon icon)
 {
@@ -77,6 +80,21 @@ int MessageBoxPrompter::ask(Icon icon, int buttons, const QString &text, const Q
         if (clicked == theirs)
             return mine;
     return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+}
+
+} // namespace taroba
+
+namespace taroba {
+
+void MessageBoxPrompter::refuseWhileTyping(const QString &text)
+{
+    QWidget *field = QApplication::focusWidget();
+    if (!field || !field->isVisible() || QApplication::activeModalWidget()) {
+        warn(text);
+        return;
+    }
+    QApplication::beep();
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field, QRect(), RefusalTipMs);
 }
 
 } // namespace taroba

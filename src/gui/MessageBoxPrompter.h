@@ -22,6 +22,8 @@ public:
     // The title of a box asked without one: the application title.
     void setDefaultTitle(const QString &title) { m_defaultTitle = title; }
     int ask(Icon icon, int buttons, const QString &text, const QString &title = {}) override;
+    // A tip under the field that has the keyboard, which keeps it; a box when no field has it.
+    void refuseWhileTyping(const QString &text) override;
 
 private:
     QPointer<QWidget> m_parent;

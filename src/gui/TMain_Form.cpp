@@ -28,6 +28,8 @@
 #include <QUndoStack>
 #include <QStatusBar>
 #include <QStyle>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -286,6 +288,10 @@ void TMain_Form::buildPages()
         sheetLayout->setContentsMargins(0, 0, 0, 0);
         m_pages->addTab(sheet, u(page.caption));
     }
+    // Every page stays in sight: a narrow window shortens the names instead of scrolling pages
+    // out of the row.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setElideMode(Qt::ElideRight);
     // Nothing to show until a library has been opened: the ways to begin instead.
     m_pages->hide();
     layout->addWidget(m_pages, 1);
@@ -655,7 +661,21 @@ void TMain_Form::afterLanguageApplied()
     }
     addMenuMnemonics(menuBar());
     nameGridsByTheirPages();
+    fitPageRow();
     Q_EMIT languageApplied();
+}
+
+void TMain_Form::fitPageRow()
+{
+    // The window grows, within the screen, until every page shows its whole name; on a smaller
+    // screen the names shorten (their tips stay whole) and no page leaves the row.
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    constexpr int FrameAndMargins = 32;
+    const int needed = m_pages->tabBar()->sizeHint().width() + FrameAndMargins;
+    const int available = screen()->availableGeometry().width();
+    if (needed > width() && width() < available)
+        resize(std::min(needed, available), height());
 }
 void TMain_Form::test1Click() { TAROBA_RUN(saveDirectoryLibrary); }
 

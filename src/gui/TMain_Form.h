@@ -144,6 +144,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void fitPageRow();
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -10,6 +10,8 @@
 #include "core/library/LibrarySet.h"
 #include "core/library/TManage_DataLib.h"
 #include "core/tables/grid/CellChecks.h"
+#include "core/tables/grid/GridRules.h"
+#include "core/tables/grid/StringGrid.h"
 #include "core/tables/ports/PortTable.h"
 #include "gui/TMain_Form.h"
 #include "gui/check/LibraryCheckPanel.h"
@@ -112,6 +114,7 @@ struct LibraryWindow {
 //   choose NAME | cancel    the next folder chooser picks folder NAME below the program folder
 //   key ctrl+s|ctrl+z|f7    a key on the window
 //   port ROW COL TEXT       F2 in the port grid's cell, the text, Enter
+//   pick ROW COL N          the port grid's cell takes item N of its list
 //   sheet NAME              another page
 //   lang N                  the language menu's entry N
 void run(LibraryWindow &w, const QString &steps)
@@ -138,10 +141,19 @@ void run(LibraryWindow &w, const QString &steps)
                 QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
             else if (key == QLatin1String("ctrl+z"))
                 QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            else if (key == QLatin1String("ctrl+shift+z"))
+                QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             else if (key == QLatin1String("f7"))
                 QTest::keyClick(target, Qt::Key_F7);
         } else if (verb == QLatin1String("port")) {
             QVERIFY(typeIntoCell(w.portView(), s.value(1).toInt(), s.value(2).toInt(), s.value(3)));
+        } else if (verb == QLatin1String("pick")) {
+            StringGrid &grid = w.library->ports().grid();
+            const int row = s.value(1).toInt();
+            const int column = s.value(2).toInt();
+            const CellEditor list = grid.rules()->editorFor(row, column);
+            QVERIFY(list.kind == CellEditor::Kind::List && list.items.size() > s.value(3).toInt());
+            QVERIFY(grid.setData(grid.index(grid.allToDisplayed(row), column), list.items.at(s.value(3).toInt())));
         } else if (verb == QLatin1String("sheet")) {
             w.form->pageControl()->setCurrentWidget(w.form->tabSheet(s.value(1)));
         } else if (verb == QLatin1String("lang")) {
@@ -161,6 +173,7 @@ void run(LibraryWindow &w, const QString &steps)
 //   quiet               no message at all
 //   unchanged NAME      TP.csv of folder NAME is the sample's
 //   port ROW COL TEXT   the port grid's cell holds TEXT
+//   listed ROW COL N    the port grid's cell holds item N of its list, in the window's language
 //   sheet NAME          the page in view
 //   focus grid          the port grid has the focus
 //   status TEXT...      the status line reads TEXT
@@ -190,6 +203,11 @@ void check(LibraryWindow &w, const QString &checks)
                      testfiles::readAll(kSamples + QStringLiteral("TP.csv")));
         } else if (what == QLatin1String("port")) {
             QCOMPARE(w.library->ports().grid().cell(s.value(1).toInt(), s.value(2).toInt()), s.value(3));
+        } else if (what == QLatin1String("listed")) {
+            const StringGrid &grid = w.library->ports().grid();
+            const int row = s.value(1).toInt();
+            const int column = s.value(2).toInt();
+            QCOMPARE(grid.cell(row, column), grid.rules()->editorFor(row, column).items.value(s.value(3).toInt()));
         } else if (what == QLatin1String("sheet")) {
             QCOMPARE(w.form->pageControl()->currentWidget()->objectName(), s.value(1));
         } else if (what == QLatin1String("focus")) {
@@ -249,6 +267,13 @@ void TestWindowCases::windowCases_data()
     QTest::newRow("sample after a language switch: still read-only") << 0
         << "sample; port 1 2 8999; lang 2; cancel; key ctrl+s" << "title data/samples; asked 1; unchanged data/samples";
     QTest::newRow("status line after a language switch") << 0 << "lang 1" << "status Language of the window: English";
+    // The history goes on across a switch, in the new language's texts.
+    QTest::newRow("undo after a language switch") << 1 << "own; port 1 2 8999; pick 1 1 2; lang 0; key ctrl+z"
+                                                  << "listed 1 1 1; port 1 2 8999; modified";
+    QTest::newRow("undo to the saved state after a language switch")
+        << 1 << "own; port 1 2 8999; pick 1 1 2; lang 2; key ctrl+z; key ctrl+z" << "listed 1 1 1; port 1 2 8001; clean";
+    QTest::newRow("redo after a language switch")
+        << 0 << "own; pick 1 1 2; key ctrl+z; lang 1; key ctrl+shift+z" << "listed 1 1 2; modified";
 }
 
 void TestWindowCases::windowCases()

@@ -29,6 +29,10 @@ public:
     void warn(const QString &text, const QString &title = {}) { ask(Icon::Warning, Ok, text, title); }
     void error(const QString &text, const QString &title = {}) { ask(Icon::Error, Ok, text, title); }
     void plain(const QString &text, const QString &title = {}) { ask(Icon::None, Ok, text, title); }
+    // A refusal met while the user types in a field that judges each key: told without taking the
+    // keyboard, so that the next key goes on into the field. Where nothing can show beside the
+    // field, a warning.
+    virtual void refuseWhileTyping(const QString &text) { warn(text); }
 };
 
 // Progress window and status line of long operations.

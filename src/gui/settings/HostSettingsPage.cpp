@@ -351,8 +351,14 @@ void HostSettingsPage::textEdited(const QString &key, const QString &text)
 {
     if (m_settings.setValue(key, text))
         return;
+    // The caret stays where the refused text was typed, so the next key lands where it would have.
+    auto *edit = qobject_cast<QLineEdit *>(m_fields.value(key));
+    const int typedAt = edit ? edit->cursorPosition() : 0;
+    const int grown = std::max(0, int(text.size() - m_settings.value(key).size()));
     showValue(key);
-    m_prompter.warn(m_pack.text(kValueRefusedText));
+    if (edit)
+        edit->setCursorPosition(std::max(0, typedAt - grown));
+    m_prompter.refuseWhileTyping(m_pack.text(kValueRefusedText));
 }
 
 void HostSettingsPage::choicePicked(const QString &key, int index)

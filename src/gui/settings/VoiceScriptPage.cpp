@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace taroba {
 
@@ -50,8 +53,14 @@ void VoiceScriptPage::edited()
 {
     if (m_script.setText(m_memo->toPlainText()))
         return;
+    // The caret stays where the refused text was typed, so the next key lands where it would have.
+    const int typedAt = m_memo->textCursor().position();
+    const int grown = std::max(0, int(m_memo->toPlainText().size() - m_script.text().size()));
     showScript();
-    m_prompter.warn(m_pack.text(kScriptRefusedText));
+    QTextCursor caret = m_memo->textCursor();
+    caret.setPosition(std::clamp(typedAt - grown, 0, int(m_script.text().size())));
+    m_memo->setTextCursor(caret);
+    m_prompter.refuseWhileTyping(m_pack.text(kScriptRefusedText));
 }
 
 } // namespace taroba

@@ -1,5 +1,9 @@
 #include "gui/table/GridUndo.h"
 
+#include "core/tables/grid/GridRules.h"
+
+#include <QHash>
+#include <QSet>
 #include <QUndoCommand>
 
 namespace taroba {
@@ -23,6 +27,7 @@ public:
         }
         m_done = true; // pushed: the step is already in the grids
     }
+    QList<GridUndo::GridChange> &changes() { return m_changes; }
 
 private:
     GridUndo &m_owner;
@@ -113,7 +118,7 @@ void GridUndo::watch(StringGrid *grid)
     // A save marks every grid unmodified: that state is the clean point. A grid marked modified
     // outside the history (a library reloaded with changes not yet saved) makes it unreachable.
     connect(grid, &StringGrid::modifiedChanged, this, [this](bool modified) {
-        if (m_applying || m_loading || m_commandDepth > 0)
+        if (m_applying || m_loading || m_switching || m_commandDepth > 0)
             return;
         if (modified)
             m_stack.resetClean();
@@ -137,7 +142,7 @@ void GridUndo::tableChanged(LibraryTable *table, const QString &field)
 {
     // A load, an undo or redo, or a grid command (the VPN grid holds a settings value) brings the
     // table's contents up to date when it ends.
-    if (m_applying || m_loading || m_commandDepth > 0)
+    if (m_applying || m_loading || m_switching || m_commandDepth > 0)
         return;
     for (WatchedTable &watched : m_tables) {
         if (watched.table != table)
@@ -166,8 +171,146 @@ void GridUndo::applyTable(LibraryTable *table, const LibraryTable::Snapshot &con
     Q_EMIT tableStepApplied(table, field);
 }
 
+// One grid's texts around a language switch: its rows and the distinct lists of each column
+// (with a row that offers each) before; after, what the same cells and lists read.
+struct GridUndo::GridTexts {
+    QPointer<StringGrid> grid;
+    QList<QStringList> before;
+    QList<QStringList> after;
+    QList<QList<QPair<int, QStringList>>> listsBefore; // per column: (row, items)
+    QHash<int, QHash<QString, QString>> newText;       // per column: old text -> new text
+    QHash<int, QSet<QString>> ambiguous;               // per column: old texts of two new ones
+};
+
+void GridUndo::languageSwitchStarted()
+{
+    m_switching = true;
+    m_textsBeforeSwitch.clear();
+    for (const QPointer<StringGrid> &grid : std::as_const(m_grids)) {
+        GridTexts texts;
+        texts.grid = grid;
+        if (grid) {
+            texts.before = grid->allRows();
+            if (GridRules *rules = grid->rules()) {
+                const int columns = grid->columnCount();
+                texts.listsBefore.resize(columns);
+                for (int column = 0; column < columns; ++column) {
+                    QSet<QStringList> seen;
+                    for (int row = 1; row < texts.before.size(); ++row) {
+                        const CellEditor editor = rules->editorFor(row, column);
+                        if (editor.kind == CellEditor::Kind::List && !seen.contains(editor.items)) {
+                            seen.insert(editor.items);
+                            texts.listsBefore[column].append({row, editor.items});
+                        }
+                    }
+                }
+            }
+        }
+        m_textsBeforeSwitch.push_back(std::move(texts));
+    }
+}
+
+QList<QStringList> GridUndo::translated(const QList<QStringList> &rows, const GridTexts &texts)
+{
+    QList<QStringList> result;
+    result.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        // The title row follows the language; a row as the switch found it reads as it does now.
+        if (row == 0 || (row < texts.before.size() && rows.at(row) == texts.before.at(row))) {
+            result.append(texts.after.value(row, rows.at(row)));
+            continue;
+        }
+        QStringList cells = rows.at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            const QString &old = cells.at(column);
+            const auto map = texts.newText.constFind(column);
+            if (map == texts.newText.cend())
+                continue;
+            const auto found = map->constFind(old);
+            if (found == map->cend())
+                continue;
+            // A text two lists of the column say differently: the list of the row's own kind decides,
+            // as far as the same row tells it.
+            if (texts.ambiguous.value(column).contains(old) && row < texts.before.size()
+                && texts.before.at(row).value(column) == old) {
+                cells[column] = texts.after.at(row).value(column);
+                continue;
+            }
+            cells[column] = found.value();
+        }
+        result.append(cells);
+    }
+    return result;
+}
+
+void GridUndo::languageSwitchEnded(bool reloaded)
+{
+    if (!m_switching)
+        return;
+    m_switching = false;
+    std::vector<GridTexts> texts = std::move(m_textsBeforeSwitch);
+    m_textsBeforeSwitch.clear();
+    if (!reloaded) {
+        rememberTables();
+        return;
+    }
+    for (GridTexts &grid : texts) {
+        if (!grid.grid)
+            continue;
+        grid.after = grid.grid->allRows();
+        auto note = [&grid](int column, const QString &old, const QString &now) {
+            QHash<QString, QString> &map = grid.newText[column];
+            const auto known = map.constFind(old);
+            if (known == map.cend())
+                map.insert(old, now);
+            else if (known.value() != now)
+                grid.ambiguous[column].insert(old);
+        };
+        // The same cells before and after: the texts in use.
+        for (int row = 1; row < grid.before.size() && row < grid.after.size(); ++row) {
+            const QStringList &was = grid.before.at(row);
+            const QStringList &is = grid.after.at(row);
+            if (was == is)
+                continue;
+            for (int column = 0; column < was.size() && column < is.size(); ++column)
+                if (was.at(column) != is.at(column))
+                    note(column, was.at(column), is.at(column));
+        }
+        // Every list of each column, item by item: the texts a step may hold that no cell holds now.
+        if (GridRules *rules = grid.grid->rules()) {
+            for (int column = 0; column < grid.listsBefore.size(); ++column) {
+                for (const auto &[row, items] : std::as_const(grid.listsBefore.at(column))) {
+                    const CellEditor now = rules->editorFor(row, column);
+                    if (now.kind != CellEditor::Kind::List || now.items.size() != items.size())
+                        continue;
+                    for (int i = 0; i < items.size(); ++i)
+                        note(column, items.at(i), now.items.at(i));
+                }
+            }
+        }
+    }
+    for (int i = 0; i < m_stack.count(); ++i) {
+        auto *step = dynamic_cast<GridStepCommand *>(const_cast<QUndoCommand *>(m_stack.command(i)));
+        if (!step)
+            continue;
+        for (GridChange &change : step->changes()) {
+            for (const GridTexts &grid : texts) {
+                if (grid.grid == change.grid) {
+                    change.before = translated(change.before, grid);
+                    change.after = translated(change.after, grid);
+                    break;
+                }
+            }
+        }
+    }
+    rememberTables();
+}
+
 void GridUndo::startAfresh()
 {
+    // The library the language switch opens again is the same library.
+    if (m_switching)
+        return;
     if (m_stack.count() > 0)
         m_stack.clear();
     m_stack.setClean();
@@ -182,7 +325,7 @@ void GridUndo::loadStarted()
 void GridUndo::loadEnded(bool loaded)
 {
     m_loading = false;
-    if (loaded)
+    if (loaded && !m_switching)
         startAfresh();
     else
         rememberTables();
@@ -274,7 +417,7 @@ void GridUndo::changedOutside()
 {
     // Rows that an undo, redo or a running command sets off elsewhere are part of it; any other
     // change ends the history, and no undo leads back to the saved state any more.
-    if (m_applying || m_loading || m_commandDepth > 0)
+    if (m_applying || m_loading || m_switching || m_commandDepth > 0)
         return;
     m_clearing = true;
     m_stack.clear();

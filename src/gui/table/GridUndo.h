@@ -40,6 +40,12 @@ public:
     // table back as it was and leaves the history as it was; one that succeeds starts it afresh.
     void loadStarted();
     void loadEnded(bool loaded);
+    // A language switch opens the library again with every list text in the new language. The
+    // history goes on across it: the grids' texts are noted before the switch, and after it each
+    // step's rows take the new texts of the same cells and lists. A switch that does not happen
+    // (reloaded false) leaves the history as it was.
+    void languageSwitchStarted();
+    void languageSwitchEnded(bool reloaded);
 
     // The rows of changed grids, before and after one step.
     struct GridChange {
@@ -64,6 +70,9 @@ private:
     void applyTable(LibraryTable *table, const LibraryTable::Snapshot &contents, const QString &field);
     // What the watched tables hold now: the "before" of their next step.
     void rememberTables();
+    struct GridTexts;
+    // The rows of one grid as the switch found them, in the new language.
+    static QList<QStringList> translated(const QList<QStringList> &rows, const GridTexts &texts);
 
     QUndoStack m_stack;
     QList<QPointer<StringGrid>> m_grids;
@@ -72,6 +81,8 @@ private:
     bool m_applying = false; // an undo or redo runs: the changes it sets off are its own
     bool m_clearing = false;
     bool m_loading = false;
+    bool m_switching = false; // a language switch reloads the library; the history stays
+    std::vector<GridTexts> m_textsBeforeSwitch;
     struct WatchedTable {
         LibraryTable *table;
         std::shared_ptr<LibraryTable::Snapshot> contents;

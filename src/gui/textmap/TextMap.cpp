@@ -178,8 +178,11 @@ void TextMap::applyEntry(const TextMapEntry &entry, const QString &text, QObject
         break;
     case TextTarget::TabCaption:
         if (auto *page = qobject_cast<QWidget *>(object)) {
-            if (QTabWidget *tabs = tabWidgetOf(page))
+            if (QTabWidget *tabs = tabWidgetOf(page)) {
+                // The whole name where the row has to shorten it.
                 tabs->setTabText(tabs->indexOf(page), text);
+                tabs->setTabToolTip(tabs->indexOf(page), text);
+            }
             page->setWindowTitle(text);
         }
         break;

@@ -2,6 +2,7 @@
 #include "core/i18n/TLanguage_Pack.h"
 #include "core/settings/HostSettings.h"
 #include "core/settings/VoiceScript.h"
+#include "gui/MessageBoxPrompter.h"
 #include "gui/settings/HostSettingsPage.h"
 #include "gui/settings/VoiceScriptPage.h"
 #include "gui/textmap/TextMap.h"
@@ -16,6 +17,8 @@
 #include <QSpinBox>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 using namespace taroba;
 
@@ -61,6 +64,7 @@ private Q_SLOTS:
     void typedNumbersKeepEveryDigit();
     void textMapFindsThePage();
     void scriptPageEditsTheScript();
+    void refusalWhileTypingKeepsEveryKey();
 
 private:
     template<typename T>
@@ -249,6 +253,56 @@ void TestSettingsPages::scriptPageEditsTheScript()
     QCOMPARE(memo->toPlainText(), QString()); // written for a check or a compare: the field stays
     script.saved();
     QCOMPARE(memo->toPlainText(), QStringLiteral("        ")); // the library saved: what its file holds
+}
+
+void TestSettingsPages::refusalWhileTypingKeepsEveryKey()
+{
+    // The window's own prompter: a refused character is told beside the field, and the keys typed
+    // after it go on into the field at the same place. A box would take the next key.
+    MessageBoxPrompter boxes;
+    HostSettings hostSettings(pack, boxes, QStringLiteral("pw"));
+    QBuffer file;
+    file.setData("[CALLCONTROL]\r\nRING_TIMEOUT=5\r\n");
+    QVERIFY(hostSettings.load(file, QStringLiteral("sys.cfg")));
+    HostSettingsPage settingsPage(hostSettings, pack, boxes);
+    VoiceScript script(pack, boxes);
+    VoiceScriptPage scriptPage(script, pack, boxes);
+    QVERIFY(script.setText(QStringLiteral("1=menu")));
+    int boxesOpened = 0;
+    auto closeAnyBox = [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            ++boxesOpened;
+            box->close();
+        }
+    };
+    for (QWidget *shown : {static_cast<QWidget *>(&settingsPage), static_cast<QWidget *>(&scriptPage)}) {
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        auto *name = settingsPage.findChild<QLineEdit *>(QStringLiteral("AdminName_TeEdit"));
+        auto *memo = scriptPage.findChild<QPlainTextEdit *>(QStringLiteral("Memo_hIVR"));
+        QWidget *field = shown == &settingsPage ? static_cast<QWidget *>(name) : static_cast<QWidget *>(memo);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        if (name == field) {
+            name->setCursorPosition(2); // ad|min
+        } else {
+            QTextCursor caret = memo->textCursor();
+            caret.setPosition(2); // 1=|menu
+            memo->setTextCursor(caret);
+        }
+        // A box, if one opened, closes at once and is counted.
+        QTimer::singleShot(0, this, closeAnyBox);
+        typeText(field, QString::fromUtf8("ก"));
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QCOMPARE(boxesOpened, 0);
+        QTRY_COMPARE(QToolTip::text(), shown == &settingsPage ? pack.text(932) : pack.text(934));
+        QVERIFY(field->hasFocus());
+        shown->hide();
+    }
+    QCOMPARE(hostSettings.value(QStringLiteral("USERNAME")), QStringLiteral("adxmin"));
+    QCOMPARE(script.text(), QStringLiteral("1=xmenu"));
 }
 
 QTEST_MAIN(TestSettingsPages)
