@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -86,11 +87,14 @@ void TMusic_Form::Execute(FileChooser *openDialog, QWidget *chooserParent)
         m_prompter.warn(m_chain.linkGuard().refusalText(m_pack));
         return;
     }
+    // The chooser opens where the last prompts were taken from, the first time in the home folder.
+    const QString start = m_musicFolder.isEmpty() || !QDir(m_musicFolder).exists() ? QDir::homePath() : m_musicFolder;
     const QStringList files = QFileDialog::getOpenFileNames(
-        chooserParent, openDialog ? openDialog->title() : QString(), QDir::homePath(),
+        chooserParent, openDialog ? openDialog->title() : QString(), start,
         openDialog ? openDialog->nameFilters().join(QStringLiteral(";;")) : QString());
     if (files.isEmpty())
         return;
+    m_musicFolder = QFileInfo(files.first()).absolutePath();
     if (prepareToShow(files))
         exec();
 }

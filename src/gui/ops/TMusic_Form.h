@@ -54,6 +54,7 @@ private:
     QPushButton *m_close;
     QPushButton *m_result;
     bool m_filling = false;
+    QString m_musicFolder; // where the last prompts were chosen
 };
 
 } // namespace taroba
