@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QUndoCommand>
 
+#include <algorithm>
+#include <optional>
+
 namespace taroba {
 
 // One step: the grids it changed, before and after.
@@ -178,8 +181,9 @@ struct GridUndo::GridTexts {
     QList<QStringList> before;
     QList<QStringList> after;
     QList<QList<QPair<int, QStringList>>> listsBefore; // per column: (row, items)
-    QHash<int, QHash<QString, QString>> newText;       // per column: old text -> new text
-    QHash<int, QSet<QString>> ambiguous;               // per column: old texts of two new ones
+    // Per column: old text -> new text, none when the old text is said two ways.
+    QHash<int, QHash<QString, std::optional<QString>>> listText; // items of the lists
+    QHash<int, QHash<QString, std::optional<QString>>> cellText; // cells
 };
 
 void GridUndo::languageSwitchStarted()
@@ -210,37 +214,82 @@ void GridUndo::languageSwitchStarted()
     }
 }
 
-QList<QStringList> GridUndo::translated(const QList<QStringList> &rows, const GridTexts &texts)
+bool GridUndo::translatedCell(const GridTexts &texts, int row, int column, QString *cell)
 {
-    QList<QStringList> result;
-    result.reserve(rows.size());
-    for (int row = 0; row < rows.size(); ++row) {
+    // The same cell as the switch found it: what the same cell reads now.
+    if (row < texts.before.size() && column < texts.before.at(row).size() && texts.before.at(row).at(column) == *cell) {
+        *cell = texts.after.at(row).value(column);
+        return true;
+    }
+    // A text of the column's lists, or one that a cell of the column held before the switch. A text
+    // said two ways cannot be told for certain.
+    for (const auto *learned : {&texts.listText, &texts.cellText}) {
+        const auto map = learned->constFind(column);
+        if (map == learned->cend())
+            continue;
+        const auto found = map->constFind(*cell);
+        if (found == map->cend())
+            continue;
+        if (!found->has_value())
+            return false;
+        *cell = **found;
+        return true;
+    }
+    // Any other text is the user's own, the same in every language.
+    return true;
+}
+
+bool GridUndo::translated(QList<QStringList> *rows, const GridTexts &texts)
+{
+    for (int row = 0; row < rows->size(); ++row) {
         // The title row follows the language; a row as the switch found it reads as it does now.
-        if (row == 0 || (row < texts.before.size() && rows.at(row) == texts.before.at(row))) {
-            result.append(texts.after.value(row, rows.at(row)));
+        if (row == 0 || (row < texts.before.size() && rows->at(row) == texts.before.at(row))) {
+            (*rows)[row] = texts.after.value(row, rows->at(row));
             continue;
         }
-        QStringList cells = rows.at(row);
-        for (int column = 0; column < cells.size(); ++column) {
-            const QString &old = cells.at(column);
-            const auto map = texts.newText.constFind(column);
-            if (map == texts.newText.cend())
-                continue;
-            const auto found = map->constFind(old);
-            if (found == map->cend())
-                continue;
-            // A text two lists of the column say differently: the list of the row's own kind decides,
-            // as far as the same row tells it.
-            if (texts.ambiguous.value(column).contains(old) && row < texts.before.size()
-                && texts.before.at(row).value(column) == old) {
-                cells[column] = texts.after.at(row).value(column);
-                continue;
-            }
-            cells[column] = found.value();
-        }
-        result.append(cells);
+        QStringList &cells = (*rows)[row];
+        for (int column = 0; column < cells.size(); ++column)
+            if (!translatedCell(texts, row, column, &cells[column]))
+                return false;
     }
-    return result;
+    return true;
+}
+
+bool GridUndo::learnNewTexts(GridTexts &texts)
+{
+    texts.after = texts.grid->allRows();
+    // A row the save left out moves the rows after it: no cell is where it was.
+    if (texts.before.size() != texts.after.size())
+        return false;
+    const auto learn = [](QHash<int, QHash<QString, std::optional<QString>>> &learned, int column,
+                          const QString &old, const QString &now) {
+        QHash<QString, std::optional<QString>> &map = learned[column];
+        const auto known = map.find(old);
+        if (known == map.end())
+            map.insert(old, now);
+        else if (known->has_value() && **known != now)
+            known->reset(); // said two ways
+    };
+    // Every list of each column, item by item.
+    if (GridRules *rules = texts.grid->rules()) {
+        for (int column = 0; column < texts.listsBefore.size(); ++column) {
+            for (const auto &[row, items] : std::as_const(texts.listsBefore.at(column))) {
+                const CellEditor now = rules->editorFor(row, column);
+                if (now.kind != CellEditor::Kind::List || now.items.size() != items.size())
+                    return false;
+                for (int i = 0; i < items.size(); ++i)
+                    learn(texts.listText, column, items.at(i), now.items.at(i));
+            }
+        }
+    }
+    // Every cell: texts of the program that no list offers (a row's name, a default the reload set).
+    for (int row = 1; row < texts.before.size(); ++row) {
+        const QStringList &was = texts.before.at(row);
+        const QStringList &is = texts.after.at(row);
+        for (int column = 0; column < was.size() && column < is.size(); ++column)
+            learn(texts.cellText, column, was.at(column), is.at(column));
+    }
+    return true;
 }
 
 void GridUndo::languageSwitchEnded(bool reloaded)
@@ -254,55 +303,42 @@ void GridUndo::languageSwitchEnded(bool reloaded)
         rememberTables();
         return;
     }
-    for (GridTexts &grid : texts) {
-        if (!grid.grid)
-            continue;
-        grid.after = grid.grid->allRows();
-        auto note = [&grid](int column, const QString &old, const QString &now) {
-            QHash<QString, QString> &map = grid.newText[column];
-            const auto known = map.constFind(old);
-            if (known == map.cend())
-                map.insert(old, now);
-            else if (known.value() != now)
-                grid.ambiguous[column].insert(old);
-        };
-        // The same cells before and after: the texts in use.
-        for (int row = 1; row < grid.before.size() && row < grid.after.size(); ++row) {
-            const QStringList &was = grid.before.at(row);
-            const QStringList &is = grid.after.at(row);
-            if (was == is)
-                continue;
-            for (int column = 0; column < was.size() && column < is.size(); ++column)
-                if (was.at(column) != is.at(column))
-                    note(column, was.at(column), is.at(column));
-        }
-        // Every list of each column, item by item: the texts a step may hold that no cell holds now.
-        if (GridRules *rules = grid.grid->rules()) {
-            for (int column = 0; column < grid.listsBefore.size(); ++column) {
-                for (const auto &[row, items] : std::as_const(grid.listsBefore.at(column))) {
-                    const CellEditor now = rules->editorFor(row, column);
-                    if (now.kind != CellEditor::Kind::List || now.items.size() != items.size())
-                        continue;
-                    for (int i = 0; i < items.size(); ++i)
-                        note(column, items.at(i), now.items.at(i));
-                }
-            }
-        }
-    }
-    for (int i = 0; i < m_stack.count(); ++i) {
+    bool known = true;
+    for (GridTexts &grid : texts)
+        if (grid.grid && !learnNewTexts(grid))
+            known = false;
+    // Every step in the new language, or none.
+    QList<QPair<GridStepCommand *, QList<GridChange>>> steps;
+    for (int i = 0; known && i < m_stack.count(); ++i) {
         auto *step = dynamic_cast<GridStepCommand *>(const_cast<QUndoCommand *>(m_stack.command(i)));
         if (!step)
             continue;
-        for (GridChange &change : step->changes()) {
-            for (const GridTexts &grid : texts) {
-                if (grid.grid == change.grid) {
-                    change.before = translated(change.before, grid);
-                    change.after = translated(change.after, grid);
-                    break;
-                }
-            }
+        QList<GridChange> changes = step->changes();
+        for (GridChange &change : changes) {
+            const auto grid = std::find_if(texts.cbegin(), texts.cend(),
+                                           [&change](const GridTexts &t) { return t.grid == change.grid; });
+            if (grid != texts.cend() && (!translated(&change.before, *grid) || !translated(&change.after, *grid)))
+                known = false;
         }
+        steps.append({step, changes});
     }
+    if (!known) {
+        // The steps cannot be told in the new language for certain: the history ends here, as after
+        // a change outside it, and the unsaved mark stays as it is.
+        bool modified = false;
+        for (const QPointer<StringGrid> &grid : std::as_const(m_grids))
+            modified = modified || (grid && grid->isModified());
+        for (const WatchedTable &watched : m_tables)
+            modified = modified || watched.table->isModified();
+        if (modified)
+            changedOutside();
+        else
+            startAfresh();
+        rememberTables();
+        return;
+    }
+    for (auto &[step, changes] : steps)
+        step->changes() = std::move(changes);
     rememberTables();
 }
 

@@ -71,8 +71,12 @@ private:
     // What the watched tables hold now: the "before" of their next step.
     void rememberTables();
     struct GridTexts;
-    // The rows of one grid as the switch found them, in the new language.
-    static QList<QStringList> translated(const QList<QStringList> &rows, const GridTexts &texts);
+    // What each list item and cell text reads once the library is open again; false when the rows
+    // are no longer where they were.
+    static bool learnNewTexts(GridTexts &texts);
+    // A cell or the rows of a step in the new language; false when a text cannot be told for certain.
+    static bool translatedCell(const GridTexts &texts, int row, int column, QString *cell);
+    static bool translated(QList<QStringList> *rows, const GridTexts &texts);
 
     QUndoStack m_stack;
     QList<QPointer<StringGrid>> m_grids;
