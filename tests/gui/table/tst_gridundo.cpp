@@ -109,6 +109,7 @@ private Q_SLOTS:
     void unsavedMarkFollowsTheSavedState();
     void valueWithItsEffectsInAnotherTableIsOneStep();
     void failedOpenKeepsTheHistory();
+    void languageSwitchKeepsTheHistoryItCanTell();
     void tableEditsAreSteps();
 
 private:
@@ -422,6 +423,45 @@ void TestGridUndo::failedOpenKeepsTheHistory()
     f.table->TPinit_ButtonClick();
     w->undo.loadEnded(true);
     QVERIFY(!w->undo.stack().canUndo());
+}
+
+void TestGridUndo::languageSwitchKeepsTheHistoryItCanTell()
+{
+    const std::function<void()> command = prepare(QStringLiteral("port paste"));
+    QVERIFY(command);
+    QVERIFY(w->active());
+    w->opened();
+    PortFixture &f = *ports;
+    auto *line = qobject_cast<QLineEdit *>(openEditor(w->view, 3, f.col(2)));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("802"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(f.cell(3, 2), QStringLiteral("802"));
+    // The switch saves the library aside and opens it again: the same rows, the history goes on.
+    const auto reload = [&](const QList<QStringList> &rows) {
+        w->undo.languageSwitchStarted();
+        w->undo.loadStarted();
+        f.grid().restoreAllRows(rows, true);
+        f.table->setModified(true);
+        w->undo.loadEnded(true);
+        w->undo.languageSwitchEnded(true);
+    };
+    reload(f.grid().allRows());
+    QVERIFY(w->undo.stack().canUndo());
+    QVERIFY(w->anyModified());
+    w->key(Qt::Key_Z);
+    QCOMPARE(f.cell(3, 2), QStringLiteral("801"));
+    QVERIFY(!w->anyModified()); // back at the saved state
+    w->key(Qt::Key_Y);
+    QCOMPARE(f.cell(3, 2), QStringLiteral("802"));
+
+    // Rows that moved (one left out) cannot be told: the history ends, the unsaved mark stays.
+    QList<QStringList> fewer = f.grid().allRows();
+    fewer.removeAt(1);
+    reload(fewer);
+    QVERIFY(!w->undo.stack().canUndo());
+    QVERIFY(w->anyModified());
 }
 
 void TestGridUndo::tableEditsAreSteps()
