@@ -503,6 +503,8 @@ void TMain_Form::FormShow()
     for (const PageDef &page : Pages)
         if (page.working)
             m_pages->setTabVisible(m_pages->indexOf(tabSheet(QString::fromLatin1(page.name))), false);
+    m_pageRowSet = true;
+    fitPageRow();
     if (m_commands.createLibraryManager)
         m_commands.createLibraryManager();
     if (!m_commandLineLink.trimmed().isEmpty())
@@ -669,7 +671,7 @@ void TMain_Form::fitPageRow()
 {
     // The window grows, within the screen, until every page shows its whole name; on a smaller
     // screen the names shorten (their tips stay whole) and no page leaves the row.
-    if (isMaximized() || isFullScreen() || !screen())
+    if (!m_pageRowSet || isMaximized() || isFullScreen() || !screen())
         return;
     constexpr int FrameAndMargins = 32;
     const int needed = m_pages->tabBar()->sizeHint().width() + FrameAndMargins;

@@ -178,6 +178,7 @@ private:
 
     QLabel *m_statusLine = nullptr;
     QTabWidget *m_pages = nullptr;
+    bool m_pageRowSet = false; // the working pages are out of the row: it has its shown width
     StartPage *m_startPage = nullptr;
     QHash<QString, std::function<QWidget *()>> m_pageMakers;
     QTimer *m_clock = nullptr;
