@@ -31,6 +31,8 @@ constexpr Translation Table[] = {
     {"no password given", "没有输入密码", "沒有輸入密碼"},
     {"no language pack %1; messages show without their texts", "没有语言包 %1；消息将没有文字",
      "沒有語言包 %1；訊息將沒有文字"},
+    {"a library cannot be read or written without the language pack",
+     "没有语言包就无法读写配置库", "沒有語言包就無法讀寫配置庫"},
     {"unknown code page %1 in ini/sys.ini, using GBK", "ini/sys.ini 中的代码页 %1 未知，使用 GBK",
      "ini/sys.ini 中的字碼頁 %1 未知，使用 GBK"},
     // Local files and folders.

@@ -18,6 +18,7 @@ protected:
     void addOptions(QCommandLineParser &parser) override;
     QString checkOptions(const QCommandLineParser &parser) override;
     int work(const QStringList &arguments) override;
+    int troubleExit() const override { return ExitUsage; } // 1 is kept for findings
 
 private:
     bool m_json = false;

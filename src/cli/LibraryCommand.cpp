@@ -48,6 +48,14 @@ int LibraryCommand::execute(const QCommandLineParser &parser)
 
     m_prompter = std::make_unique<StreamPrompter>(err(), languageId(), &questions());
     loadLanguagePack(m_startup->pack(), m_prompter.get());
+    // The tables hold their coded values as the pack's texts: without one, a library would be read
+    // as "(Null)" everywhere, judged wrongly and written without its values.
+    if (m_startup->pack().loadedPath().isEmpty()) {
+        err() << "taroba: " << say("a library cannot be read or written without the language pack") << Qt::endl;
+        m_startup.reset();
+        m_prompter.reset();
+        return troubleExit();
+    }
     // As at the window's first showing: reference files and titles; a table that cannot be set up
     // has told why.
     const int code = library().tables().setUpAll() ? work(parser.positionalArguments()) : ExitFailed;

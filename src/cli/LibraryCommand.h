@@ -32,6 +32,8 @@ protected:
 
     // Runs the command once the pack, the prompter and the library set are ready.
     virtual int work(const QStringList &arguments) = 0;
+    // The exit code of a command that could not do its work at all (no language pack).
+    virtual int troubleExit() const { return ExitFailed; }
 
     const TLanguage_Pack &pack() const;
     StreamPrompter &prompter() { return *m_prompter; }

@@ -59,6 +59,8 @@ private slots:
     void killedImportLeavesOldOrNew();
     void killedDownloadLeavesOldOrNew();
     void twoSavesIntoOneFolder();
+    void withoutLanguagePackNothingIsWritten_data();
+    void withoutLanguagePackNothingIsWritten();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -301,6 +303,36 @@ void TestCommandFaults::twoSavesIntoOneFolder()
         const Files found = libraryOf(target);
         QVERIFY2(found == a || found == b, qPrintable(QStringLiteral("round %1: a mix").arg(round)));
     }
+}
+
+
+void TestCommandFaults::withoutLanguagePackNothingIsWritten_data()
+{
+    QTest::addColumn<QStringList>("args"); // %D: the test folder
+    QTest::addColumn<int>("code");
+    QTest::newRow("resave") << QStringList{"resave", "%D/old"} << 1;
+    QTest::newRow("resave into another folder") << QStringList{"resave", kSamples, "%D/old"} << 1;
+    QTest::newRow("import") << QStringList{"import", "%D/sample.tzip", "%D/old"} << 1;
+    QTest::newRow("check") << QStringList{"check", "%D/old"} << 2;
+}
+
+void TestCommandFaults::withoutLanguagePackNothingIsWritten()
+{
+    // The tables keep their values as the pack's texts: a program folder that lost its packs must
+    // not write every value as "(Null)" and say it saved.
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    for (QString &arg : args)
+        arg.replace(QStringLiteral("%D"), m_dir->path());
+    writeOlderLibrary(path(QStringLiteral("old")), false);
+    QCOMPARE(taroba({QStringLiteral("export"), kSamples, path(QStringLiteral("sample.tzip"))}), 0);
+    for (const QString &name : QDir(path(QStringLiteral("home/ini"))).entryList({QStringLiteral("*.lan")}))
+        QVERIFY(QFile::remove(path(QStringLiteral("home/ini/") + name)));
+    const Files before = filesOf(path(QStringLiteral("old")));
+    QString err;
+    QCOMPARE(taroba(QStringList{QStringLiteral("--lang"), QStringLiteral("1")} + args, -1, &err), code);
+    QVERIFY2(err.contains(QLatin1String("without the language pack")), qPrintable(err));
+    QCOMPARE(filesOf(path(QStringLiteral("old"))), before);
 }
 
 QTEST_GUILESS_MAIN(TestCommandFaults)

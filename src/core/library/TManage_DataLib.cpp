@@ -352,6 +352,15 @@ bool TManage_DataLib::loadImage(const Image &image, const std::function<bool()> 
     return true;
 }
 
+QString TManage_DataLib::noLanguagePackText()
+{
+    // No pack to say it in: both of the program's languages.
+    return QStringLiteral("No language pack is loaded, and the library's values are kept as its texts: writing "
+                          "it now would lose them. Install the language packs (ini/lang_*.lan) and try again. / "
+                          "\u672A\u8F7D\u5165\u8BED\u8A00\u5305\uFF0C\u65E0\u6CD5\u5199\u5165\u914D"
+                          "\u7F6E\u5E93\u3002");
+}
+
 bool TManage_DataLib::write(const QString &folder, bool slotNames, QString *error)
 {
     // Every file is made in memory first: a table that cannot be written as it stands stops the
@@ -365,6 +374,10 @@ bool TManage_DataLib::write(const QString &folder, bool slotNames, QString *erro
         QString name;
         QByteArray bytes;
     };
+    // The tables hold their coded values as the pack's texts. Without a pack every value reads
+    // "(Null)", and a library written so would have lost them all.
+    if (m_pack.loadedPath().isEmpty())
+        return failWith(noLanguagePackText());
     std::vector<Pending> files;
     for (int index = 0; index < LibraryFileSet::Count; ++index) {
         const LibraryFileSet::Entry &entry = LibraryFileSet::entry(index);

@@ -34,6 +34,8 @@ class TManage_DataLib : public QObject
 public:
     static const QString BaseCaption; // "RIZ AVE ver:2.73 2010/09/15"
 
+    // Why a library cannot be written or judged without a language pack.
+    static QString noLanguagePackText();
     TManage_DataLib(const QString &programFolder, LibraryTableList &tables, const TLanguage_Pack &pack,
                     Prompter &prompter, QObject *parent = nullptr);
     ~TManage_DataLib() override;

@@ -1,5 +1,7 @@
 #include "core/ops/OpsTexts.h"
 
+#include "core/i18n/TLanguage_Pack.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
@@ -8,6 +10,9 @@ namespace taroba {
 
 QString formatPackTexts(const QString &text, const QStringList &args)
 {
+    // A text the pack lacks: what is said with it is all there is to show.
+    if (text == TLanguage_Pack::NullText && !args.isEmpty())
+        return args.join(QStringLiteral(": "));
     static const QRegularExpression placeholder(QStringLiteral("%-?[0-9]*(?:\\.[0-9]+)?[sdu]"));
     QString out;
     int from = 0;

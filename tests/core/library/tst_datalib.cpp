@@ -352,6 +352,14 @@ void TestDataLib::saveThatCannotWriteTouchesNothing()
     QCOMPARE(l.prompter.messages.last().icon, Prompter::Icon::Error);
     QCOMPARE(testfiles::readAll(out + QStringLiteral("TP.csv")), QByteArray("old ports"));
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"TP.csv"});
+
+    // Without a language pack every coded value would be written as "(Null)": nothing is written.
+    QVERIFY(l.manager->OpenFolderLibrary(kSamples));
+    l.pack.LoadLanguagePack(l.home.filePath(QStringLiteral("no-such-pack.lan")));
+    QVERIFY(!l.manager->SaveFolderLibrary(out));
+    QVERIFY(l.prompter.messages.last().text.contains(TManage_DataLib::noLanguagePackText()));
+    QCOMPARE(testfiles::readAll(out + QStringLiteral("TP.csv")), QByteArray("old ports"));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"TP.csv"});
 }
 
 void TestDataLib::modifiedFollowsEditsOpensAndSaves()

@@ -1,6 +1,7 @@
 #include "core/tables/grid/CellChecks.h"
 
 #include "core/base/TextCodec.h"
+#include "core/i18n/TLanguage_Pack.h"
 
 #include <QRegularExpression>
 
@@ -130,6 +131,9 @@ int prefixConflict(const QString &code, const QStringList &codes, int except)
 
 QString formatPackText(const QString &text, const QString &arg)
 {
+    // A text the pack lacks: what is said with it is all there is to show.
+    if (text == TLanguage_Pack::NullText)
+        return arg;
     static const QRegularExpression placeholder(QStringLiteral("%-?[0-9]*(?:\\.[0-9]+)?[sdu]"));
     const QRegularExpressionMatch m = placeholder.match(text);
     if (!m.hasMatch())
