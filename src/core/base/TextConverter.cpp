@@ -73,7 +73,11 @@ bool TextConverter::appendToUnicode(QString &out, QByteArrayView bytes)
         out.append(QLatin1StringView(bytes));
         return true;
     }
-    out.append(m_decoder->decode(bytes));
+    // Straight into out: no text of its own for each piece.
+    const qsizetype at = out.size();
+    out.resize(at + m_decoder->requiredSpace(bytes.size()));
+    QChar *end = m_decoder->appendToBuffer(out.data() + at, bytes);
+    out.resize(end - out.constData());
     if (!m_decoder->hasError())
         return true;
     // A converter keeps its error for good: the next piece gets a fresh one.
