@@ -73,11 +73,7 @@ bool TextConverter::appendToUnicode(QString &out, QByteArrayView bytes)
         out.append(QLatin1StringView(bytes));
         return true;
     }
-    // Straight into out: no text of its own for each piece.
-    const qsizetype at = out.size();
-    out.resize(at + m_decoder->requiredSpace(bytes.size()));
-    QChar *end = m_decoder->appendToBuffer(out.data() + at, bytes);
-    out.resize(end - out.constData());
+    out.append(m_decoder->decode(bytes));
     if (!m_decoder->hasError())
         return true;
     // A converter keeps its error for good: the next piece gets a fresh one.

@@ -26,8 +26,6 @@ public:
 
     // Whether the page writes every ASCII character as its own byte.
     bool encoderKeepsAscii() { return m_valid && asciiKeptByEncoder(); }
-    // Whether the page reads every ASCII byte as that character.
-    bool decoderKeepsAscii() { return m_valid && asciiKeptByDecoder(); }
 
     static bool isAscii(QByteArrayView bytes);
     static bool isAscii(QStringView text);

@@ -224,54 +224,31 @@ QString Fields::text(qsizetype line, qsizetype column) const
 Fields parse(const QByteArray &bytes, const TextCodec &codec)
 {
     Fields out;
+    // Lines are split on the bytes and decoded each on its own, through one converter: a
+    // double-byte character may carry a delimiter's byte in its second half, never a line end.
     struct Range {
         qsizetype start;
         qsizetype end;
     };
     QList<Range> lines;
     lines.reserve(bytes.size() / 64 + 1);
+    out.m_text.reserve(bytes.size());
     TextConverter converter(codec);
-    // The whole file in one conversion when it converts cleanly in a page that keeps ASCII as it is:
-    // there no character's bytes hold a CR or LF, so the lines split on the text are the lines
-    // split on the bytes, each decoded as on its own.
-    if (converter.decoderKeepsAscii() && converter.appendToUnicode(out.m_text, bytes)) {
-        const QChar *data = out.m_text.constData();
-        const qsizetype n = out.m_text.size();
-        qsizetype start = 0;
-        while (start < n) {
-            qsizetype end = start;
-            while (end < n && data[end] != u'\n' && data[end] != u'\r')
-                ++end;
-            lines.append({start, end});
-            if (end < n && data[end] == u'\r' && end + 1 < n && data[end + 1] == u'\n')
-                end += 2;
-            else if (end < n)
-                end += 1;
-            start = end;
-        }
-    } else {
-        // Lines are split on the bytes and decoded each on its own, through one converter: a
-        // double-byte character may carry a delimiter's byte in its second half, never a line end;
-        // a broken character stays within its line.
-        out.m_text.clear();
-        out.m_text.reserve(bytes.size());
-        TextConverter lineConverter(codec);
-        const char *data = bytes.constData();
-        const qsizetype n = bytes.size();
-        qsizetype start = 0;
-        while (start < n) {
-            qsizetype end = start;
-            while (end < n && data[end] != '\n' && data[end] != '\r')
-                ++end;
-            const qsizetype textStart = out.m_text.size();
-            lineConverter.appendToUnicode(out.m_text, QByteArrayView(data + start, end - start));
-            lines.append({textStart, out.m_text.size()});
-            if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
-                end += 2;
-            else if (end < n)
-                end += 1;
-            start = end;
-        }
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const qsizetype textStart = out.m_text.size();
+        converter.appendToUnicode(out.m_text, QByteArrayView(data + start, end - start));
+        lines.append({textStart, out.m_text.size()});
+        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
+            end += 2;
+        else if (end < n)
+            end += 1;
+        start = end;
     }
     const QStringView text(out.m_text);
     auto lineView = [&](qsizetype i) {
