@@ -37,16 +37,20 @@ def visible(pid, env):
 
 def time_to_window(argv, env, limit=30.0):
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    errors = tempfile.TemporaryFile()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=errors)
     try:
         while time.perf_counter() - start < limit:
             if visible(proc.pid, env):
                 return time.perf_counter() - start
             if proc.poll() is not None:
-                raise SystemExit("%s ended before its window showed" % argv[0])
+                errors.seek(0)
+                raise SystemExit("%s ended before its window showed (exit %d): %s" %
+                                 (argv[0], proc.returncode, errors.read()[-1000:].decode(errors="replace")))
             time.sleep(0.01)
         raise SystemExit("%s showed no window in %.0f s" % (argv[0], limit))
     finally:
+        errors.close()
         proc.terminate()
         try:
             proc.wait(5)
