@@ -8,13 +8,14 @@ Writes the largest library (bench/max_library.py) into a scratch folder and a pr
   taroba --version            the process floor
   taroba check LIBRARY        open the library
   taroba --yes resave LIBRARY open it and save it again (the check's question answered yes)
-and prints the mean CPU time (user + system) of each, the ratios, and Python's csv read + write of the
+and prints the median CPU time (user + system) of each (a shared machine's spikes move a mean), the ratios, and Python's csv read + write of the
 same ten files for the resave's share above the floor. CPU time, not wall time: the machine is shared.
 """
 
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -61,7 +62,7 @@ def main():
             # Its check errors make the resave ask before saving; --yes answers as the window's user would.
             runs["resave"].append(cpu_of(base + ["--yes", "resave", library]))
         python_ms = max_library.baseline(library)
-    mean = {k: sum(v) / len(v) * 1000.0 for k, v in runs.items()}
+    mean = {k: statistics.median(v) * 1000.0 for k, v in runs.items()}
     print("taroba --version   %.1f ms CPU (floor)" % mean["version"])
     print("taroba check       %.1f ms CPU: %.2fx the floor" % (mean["check"], mean["check"] / mean["version"]))
     above = mean["resave"] - mean["version"]
