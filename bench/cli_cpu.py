@@ -8,8 +8,8 @@ Writes the largest library (bench/max_library.py) into a scratch folder and a pr
   taroba --version            the process floor
   taroba check LIBRARY        open the library
   taroba --yes resave LIBRARY open it and save it again (the check's question answered yes)
-and prints the median CPU time (user + system) of each (a shared machine's spikes move a mean), the ratios, and Python's csv read + write of the
-same ten files for the resave's share above the floor. CPU time, not wall time: the machine is shared.
+and prints the median CPU time (user + system) of each (a shared machine's spikes move a mean), the
+ratios, and Python's csv read + write of the same ten files for the resave's share above the floor. CPU time, not wall time: the machine is shared.
 """
 
 import argparse
