@@ -64,16 +64,20 @@ def main():
     ap.add_argument("bin")
     ap.add_argument("--runs", type=int, default=10)
     args = ap.parse_args()
-    display = ":%d" % (90 + os.getpid() % 100)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Xvfb picks a free display itself and tells it: a number of our own choosing may be held by
+    # another server or by the lock file of one that was killed.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as told:
+        number = told.readline().strip()
+    if not number:
+        xvfb.terminate()
+        raise SystemExit("Xvfb did not start")
+    display = ":" + number
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     try:
-        for _ in range(500):
-            if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                break
-            time.sleep(0.01)
         with tempfile.TemporaryDirectory() as scratch:
             library = os.path.join(scratch, "largest")
             home = os.path.join(scratch, "home")
