@@ -65,10 +65,11 @@ def main():
     ap.add_argument("--runs", type=int, default=10)
     args = ap.parse_args()
     # Xvfb picks a free display itself and tells it: a number of our own choosing may be held by
-    # another server or by the lock file of one that was killed.
+    # another server or by the lock file of one that was killed. Without -noreset the server resets
+    # each time its last program ends, and the next one may find it gone for that moment.
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
     os.close(write_end)
     with os.fdopen(read_end) as told:
         number = told.readline().strip()
