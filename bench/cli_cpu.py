@@ -7,14 +7,15 @@ Writes the largest library (bench/max_library.py) into a scratch folder and a pr
 (ini/ from the source tree), then runs, alternately and N times each (default 15):
   taroba --version            the process floor
   taroba check LIBRARY        open the library
-  taroba resave LIBRARY       open it and save it again
-and prints the mean CPU time (user + system) of each, the ratios, and Python's csv read + write of the
-same ten files for the resave's share above the floor. CPU time, not wall time: the machine is shared.
+  taroba --yes resave LIBRARY open it and save it again (the check's question answered yes)
+and prints the median CPU time (user + system) of each (a shared machine's spikes move a mean), the
+ratios, and Python's csv read + write of the same ten files for the resave's share above the floor. CPU time, not wall time: the machine is shared.
 """
 
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -26,11 +27,16 @@ import max_library  # noqa: E402
 
 
 def cpu_of(argv, allowed=(0,)):
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode not in allowed:
-        raise SystemExit("%s failed (%d): %s" % (" ".join(argv), proc.returncode, proc.stderr.read().decode()))
+    # No terminal: a question the command meets ends it instead of waiting for an answer. Its messages
+    # go to a file: a pipe nobody reads while waiting would stop a command that says much.
+    with tempfile.TemporaryFile() as errors:
+        proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=errors)
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        if proc.returncode not in allowed:
+            errors.seek(0)
+            raise SystemExit("%s failed (%d): %s" % (" ".join(argv), proc.returncode,
+                                                     errors.read()[-2000:].decode(errors="replace")))
     return usage.ru_utime + usage.ru_stime
 
 
@@ -53,9 +59,10 @@ def main():
             # The largest library is made for its size, not as a dial plan that holds together: the
             # whole-library check finds errors in it and exits 1 after opening it.
             runs["check"].append(cpu_of(base + ["check", library], allowed=(0, 1)))
-            runs["resave"].append(cpu_of(base + ["resave", library]))
+            # Its check errors make the resave ask before saving; --yes answers as the window's user would.
+            runs["resave"].append(cpu_of(base + ["--yes", "resave", library]))
         python_ms = max_library.baseline(library)
-    mean = {k: sum(v) / len(v) * 1000.0 for k, v in runs.items()}
+    mean = {k: statistics.median(v) * 1000.0 for k, v in runs.items()}
     print("taroba --version   %.1f ms CPU (floor)" % mean["version"])
     print("taroba check       %.1f ms CPU: %.2fx the floor" % (mean["check"], mean["check"] / mean["version"]))
     above = mean["resave"] - mean["version"]

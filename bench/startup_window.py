@@ -4,11 +4,14 @@
 Usage: startup_window.py BUILD_BIN_DIR [--runs N]
 
 Writes the largest library (bench/max_library.py) and a program folder (ini/ from the source tree),
-starts one Xvfb, then launches alternately N times each (default 10):
-  TarobaMgr --home HOME LIBRARY   the window with the largest library opened from the command line
-  bench_bare_window               a bare Qt Widgets window holding an empty 1025x34 QTableWidget
+starts one Xvfb, then launches in turn N times each (default 10):
+  TarobaMgr --home HOME LIBRARY        the window with the largest library opened from the command line
+  bench_bare_window LIBRARY/TP.csv     a bare Qt Widgets window that reads the same TP.csv (GBK) into a
+                                       1025x34 QTableWidget before showing it (the filled yardstick)
+  bench_bare_window                    the same window with the table left empty
 polling every 10 ms (xdotool) until a window of the process is visible, then ends it. Prints the
-median time to a visible window of each and their ratio. Needs Xvfb and xdotool.
+median time to a visible window of each and the window's ratio to the filled yardstick (and, for
+comparison, to the empty one). Needs Xvfb and xdotool.
 """
 
 import argparse
@@ -34,16 +37,20 @@ def visible(pid, env):
 
 def time_to_window(argv, env, limit=30.0):
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    errors = tempfile.TemporaryFile()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=errors)
     try:
         while time.perf_counter() - start < limit:
             if visible(proc.pid, env):
                 return time.perf_counter() - start
             if proc.poll() is not None:
-                raise SystemExit("%s ended before its window showed" % argv[0])
+                errors.seek(0)
+                raise SystemExit("%s ended before its window showed (exit %d): %s" %
+                                 (argv[0], proc.returncode, errors.read()[-1000:].decode(errors="replace")))
             time.sleep(0.01)
         raise SystemExit("%s showed no window in %.0f s" % (argv[0], limit))
     finally:
+        errors.close()
         proc.terminate()
         try:
             proc.wait(5)
@@ -57,16 +64,21 @@ def main():
     ap.add_argument("bin")
     ap.add_argument("--runs", type=int, default=10)
     args = ap.parse_args()
-    display = ":%d" % (90 + os.getpid() % 100)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Xvfb picks a free display itself and tells it: a number of our own choosing may be held by
+    # another server or by the lock file of one that was killed. Without -noreset the server resets
+    # each time its last program ends, and the next one may find it gone for that moment.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as told:
+        number = told.readline().strip()
+    if not number:
+        xvfb.terminate()
+        raise SystemExit("Xvfb did not start")
+    display = ":" + number
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     try:
-        for _ in range(500):
-            if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                break
-            time.sleep(0.01)
         with tempfile.TemporaryDirectory() as scratch:
             library = os.path.join(scratch, "largest")
             home = os.path.join(scratch, "home")
@@ -75,21 +87,25 @@ def main():
             os.makedirs(os.path.join(home, "data"))
             env["XDG_CONFIG_HOME"] = os.path.join(scratch, "config")
             window = [os.path.join(args.bin, "TarobaMgr"), "--home", home, library]
-            bare = [os.path.join(args.bin, "bench_bare_window")]
-            times = {"window": [], "bare": []}
+            empty = [os.path.join(args.bin, "bench_bare_window")]
+            filled = empty + [os.path.join(library, "TP.csv")]
+            times = {"window": [], "filled": [], "empty": []}
             for _ in range(args.runs):
                 times["window"].append(time_to_window(window, env))
-                times["bare"].append(time_to_window(bare, env))
+                times["filled"].append(time_to_window(filled, env))
+                times["empty"].append(time_to_window(empty, env))
     finally:
         xvfb.terminate()
         xvfb.wait()
-    ours = statistics.median(times["window"]) * 1000.0
-    floor = statistics.median(times["bare"]) * 1000.0
-    print("TarobaMgr with the largest library: median %.0f ms (min %.0f, max %.0f)" %
-          (ours, min(times["window"]) * 1000.0, max(times["window"]) * 1000.0))
-    print("bare Qt window, empty 1025x34 table: median %.0f ms (min %.0f, max %.0f)" %
-          (floor, min(times["bare"]) * 1000.0, max(times["bare"]) * 1000.0))
-    print("ratio %.2f" % (ours / floor))
+    medians = {key: statistics.median(values) * 1000.0 for key, values in times.items()}
+    titles = {"window": "TarobaMgr with the largest library",
+              "filled": "bare Qt window, the same TP.csv in a 1025x34 table",
+              "empty": "bare Qt window, empty 1025x34 table"}
+    for key in ("window", "filled", "empty"):
+        print("%s: median %.0f ms (min %.0f, max %.0f)" %
+              (titles[key], medians[key], min(times[key]) * 1000.0, max(times[key]) * 1000.0))
+    print("ratio %.2f to the filled table (%.2f to the empty one)" %
+          (medians["window"] / medians["filled"], medians["window"] / medians["empty"]))
 
 
 if __name__ == "__main__":

@@ -150,10 +150,12 @@ int CheckCommand::work(const QStringList &arguments)
                      .toJson();
     } else {
         out() << say("opened %1").arg(shown(given)) << Qt::endl;
+        // One write for all findings, not one for each of a thousand lines.
         for (const CheckFinding &finding : findings)
-            out() << check.compilerLine(finding) << Qt::endl;
+            out() << check.compilerLine(finding) << '\n';
         if (!findings.isEmpty())
-            out() << say("%1 errors, %2 warnings").arg(errors).arg(warnings) << Qt::endl;
+            out() << say("%1 errors, %2 warnings").arg(errors).arg(warnings) << '\n';
+        out().flush();
     }
     return errors > 0 ? ExitFailed : ExitOk;
 }

@@ -6,6 +6,7 @@
 #include "core/tables/common/LibraryTableList.h"
 #include "core/tables/grid/CellChecks.h"
 #include "gui/FileChooser.h"
+#include "gui/LazyThemeIcon.h"
 #include "gui/MenuMnemonics.h"
 #include "gui/StartPage.h"
 #include "gui/WheelGuard.h"
@@ -214,7 +215,7 @@ QToolButton *TMain_Form::addToolButton(const char *name, const QString &caption,
     };
     for (const IconOf &icon : icons)
         if (qstrcmp(icon.button, name) == 0)
-            button->setIcon(QIcon::fromTheme(QLatin1String(icon.themeName), style()->standardIcon(icon.fallback)));
+            button->setIcon(lazyThemeIcon(QLatin1String(icon.themeName), icon.fallback));
     // The caption under its icon keeps the bar narrow enough for an 800 px window in every
     // language; what still does not fit goes to the bar's overflow menu.
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

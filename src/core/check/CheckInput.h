@@ -84,6 +84,9 @@ struct CheckInput
     QList<Setting> script;       // every key line of hivr.cfg
 
     static CheckInput read(const LibraryImage &image);
+    // Only what tells lines that repeat a port or a password entry: the port of every line of TP.csv
+    // and the entry of every line of Pwd.csv, with their lines (the other values stay empty).
+    static CheckInput readKeys(const LibraryImage &image);
     // The value of a sys.cfg key as the exchange reads it; null when absent.
     const Setting *setting(const QString &section, const QString &key) const;
 };

@@ -52,13 +52,21 @@ QHash<int, qsizetype> headerColumns(const CsvDialect::Fields &fields, qsizetype 
     return columns;
 }
 
-QString cellOf(const CsvDialect::Fields &fields, qsizetype line, const QHash<int, qsizetype> &columns, int id)
+// The cell of field id on the line, blanks around it removed; empty when the header lacks the id.
+QStringView cellView(const CsvDialect::Fields &fields, qsizetype line, const QHash<int, qsizetype> &columns, int id)
 {
     const auto it = columns.constFind(id);
-    return it == columns.cend() ? QString() : fields.text(line, *it).trimmed();
+    return it == columns.cend() ? QStringView() : fields.field(line, *it).trimmed();
 }
 
-void readPorts(const QByteArray &bytes, CheckInput &in)
+QString cellOf(const CsvDialect::Fields &fields, qsizetype line, const QHash<int, qsizetype> &columns, int id)
+{
+    const QStringView cell = cellView(fields, line, columns, id);
+    return cell.isEmpty() ? QString() : cell.toString();
+}
+
+// With keysOnly, only the port and line of each line (what tells repeated lines).
+void readPorts(const QByteArray &bytes, CheckInput &in, bool keysOnly = false)
 {
     const CsvDialect::Fields fields = CsvDialect::parse(bytes, TextCodec::ansi());
     if (fields.lineCount() == 0)
@@ -67,9 +75,13 @@ void readPorts(const QByteArray &bytes, CheckInput &in)
     for (qsizetype line = 1; line < fields.lineCount(); ++line) {
         CheckInput::Port port;
         port.line = int(line + 1);
-        port.port = number(cellOf(fields, line, columns, 1));
+        port.port = number(cellView(fields, line, columns, 1));
         if (!PortCatalogue::isPortRange(port.port))
             continue; // the open skips it and says so
+        if (keysOnly) {
+            in.ports.append(port);
+            continue;
+        }
         port.typeIndex = PortCatalogue::typeIndexOfCode(cellOf(fields, line, columns, 4));
         port.number = cellOf(fields, line, columns, 2);
         port.serviceClass = cellOf(fields, line, columns, 6);
@@ -119,17 +131,18 @@ void readServiceClasses(const QByteArray &bytes, CheckInput &in)
     for (qsizetype line = header + 1; line < fields.lineCount(); ++line) {
         CheckInput::ServiceItem item;
         item.line = int(line + 1);
-        item.serviceClass = number(cellOf(fields, line, columns, 1));
-        item.item = number(cellOf(fields, line, columns, 5));
+        item.serviceClass = number(cellView(fields, line, columns, 1));
+        item.item = number(cellView(fields, line, columns, 5));
         item.group = cellOf(fields, line, columns, 3);
-        item.allowed = cellOf(fields, line, columns, 4) == QLatin1String("1");
+        item.allowed = cellView(fields, line, columns, 4) == QLatin1String("1");
         if (item.serviceClass < 1 || item.serviceClass > 32 || item.item < 1 || item.item > 64)
             continue; // the open skips it and says so
         in.serviceItems.append(item);
     }
 }
 
-void readPasswords(const QByteArray &bytes, CheckInput &in)
+// With keysOnly, only the entry and line of each line (what tells repeated lines).
+void readPasswords(const QByteArray &bytes, CheckInput &in, bool keysOnly = false)
 {
     const CsvDialect::Fields fields = CsvDialect::parse(bytes, TextCodec::ansi());
     for (qsizetype line = 1; line < fields.lineCount(); ++line) {
@@ -138,8 +151,13 @@ void readPasswords(const QByteArray &bytes, CheckInput &in)
         entry.entry = number(fields.field(line, 0));
         if (entry.entry < 1 || entry.entry > 2048)
             continue;
+        if (keysOnly) {
+            in.passwords.append(entry);
+            continue;
+        }
         entry.password = fields.text(line, 2);
-        entry.serviceClass = fields.text(line, 4).trimmed();
+        const QStringView serviceClass = fields.field(line, 4).trimmed();
+        entry.serviceClass = serviceClass.isEmpty() ? QString() : serviceClass.toString();
         in.passwords.append(entry);
     }
 }
@@ -263,6 +281,18 @@ CheckInput CheckInput::read(const LibraryImage &image)
     in.script = readSections(image.bytes(Hivr), false);
     readPasswords(image.bytes(Pwd), in);
     readTimeSwitch(image.bytes(Skip), in);
+    return in;
+}
+
+CheckInput CheckInput::readKeys(const LibraryImage &image)
+{
+    CheckInput in;
+    for (int index = 0; index < 10; ++index) {
+        in.fileName[index] = image.fileName(index);
+        in.present[index] = image.has(index);
+    }
+    readPorts(image.bytes(TP), in, true);
+    readPasswords(image.bytes(Pwd), in, true);
     return in;
 }
 
@@ -414,7 +444,7 @@ CheckFindings LibraryCheck::run(const LibraryImage &image, const DialTests *test
 
 CheckFindings LibraryCheck::repeatedLines(const LibraryImage &onDisk) const
 {
-    const CheckInput input = CheckInput::read(onDisk);
+    const CheckInput input = CheckInput::readKeys(onDisk);
     const NumberPlan plan;
     CheckReport report(input, plan, m_pack);
     CheckRules::repeatedLines(report);

@@ -30,7 +30,12 @@ LibraryImage LibraryImage::fromFolder(const QString &folder)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        image.set(index, info.fileName(), file.read(kMaxFileBytes));
+        // As much as the file holds (its size was checked above), not a buffer of the largest size
+        // for each file; a file that grew past the limit meanwhile is left out as one that was too large.
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() > kMaxFileBytes)
+            continue;
+        image.set(index, info.fileName(), bytes);
     }
     return image;
 }
