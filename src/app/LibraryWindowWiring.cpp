@@ -64,7 +64,10 @@ void wireLibraryWindow(TMain_Form &form, LibrarySet &library, TManage_DataLib &m
                          &LibraryCheckPanel::refreshShownFindings);
 
     // The unsaved mark of the title follows every table.
-    const auto showUnsavedMark = [&form, &library] { form.setWindowModified(library.tables().isModified()); };
+    // No library open, nothing unsaved: the tables set up with their defaults count as changed.
+    const auto showUnsavedMark = [&form, &library, &manager] {
+        form.setWindowModified(manager.isOpen() && library.tables().isModified());
+    };
     for (LibraryTable *table : library.tables().tables())
         for (StringGrid *grid : table->grids())
             QObject::connect(grid, &StringGrid::modifiedChanged, &form, showUnsavedMark);

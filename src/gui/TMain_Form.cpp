@@ -82,7 +82,7 @@ TMain_Form::TMain_Form(TLanguage_Pack &pack, const ProgramFolder &programFolder,
     , m_language(std::make_unique<InterfaceLanguage>(pack, programFolder, &settings, &prompter))
 {
     setObjectName(QStringLiteral("TMain_Form"));
-    setWindowTitle(BaseCaption);
+    setWindowTitle(BaseCaption + QStringLiteral("[*]")); // the place of the unsaved mark
     // Every window of the program: the wheel changes only a focused field.
     qApp->installEventFilter(new WheelGuard(this));
     m_language->addWindow(this);

@@ -180,7 +180,7 @@ void TestMainForm::toolBarMenusAndLayout()
 void TestMainForm::initialState()
 {
     Window w;
-    QCOMPARE(w.form->windowTitle(), QStringLiteral("RIZ AVE ver:2.73 2010/09/15"));
+    QCOMPARE(w.form->windowTitle(), QStringLiteral("RIZ AVE ver:2.73 2010/09/15[*]")); // the mark shows only when modified
     // Its design text until the first operation writes.
     QCOMPARE(w.form->statusLine()->text(), QStringLiteral("Welcome!"));
     QCOMPARE(w.form->statusLine()->objectName(), QStringLiteral("sysMsg_TeLabel"));
@@ -488,7 +488,7 @@ void TestMainForm::packWithMissingKeysShowsNull()
     QCOMPARE(w.tabText("TeTabSheet12"), QStringLiteral("VPN"));
     QCOMPARE(w.caption("N9"), TLanguage_Pack::NullText);
     QCOMPARE(w.caption("MenuItem5"), TLanguage_Pack::NullText);
-    QCOMPARE(w.form->windowTitle(), TMain_Form::BaseCaption);
+    QCOMPARE(w.form->windowTitle(), TMain_Form::BaseCaption + QStringLiteral("[*]"));
     QCOMPARE(w.pack.languageId, 1);
     // The close question comes from the same pack (its key written in capitals).
     w.prompter.answers = {Prompter::No};
