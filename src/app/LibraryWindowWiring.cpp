@@ -13,6 +13,7 @@
 #include "gui/table/ShowCell.h"
 #include "gui/textmap/InterfaceLanguage.h"
 
+#include <QPointer>
 #include <QUndoStack>
 
 namespace taroba {
@@ -64,9 +65,13 @@ void wireLibraryWindow(TMain_Form &form, LibrarySet &library, TManage_DataLib &m
                          &LibraryCheckPanel::refreshShownFindings);
 
     // The unsaved mark of the title follows every table.
-    // No library open, nothing unsaved: the tables set up with their defaults count as changed.
-    const auto showUnsavedMark = [&form, &library, &manager] {
-        form.setWindowModified(manager.isOpen() && library.tables().isModified());
+    // No library open, nothing unsaved: the tables set up with their defaults count as changed. The
+    // undo stack tells of its last clear as it goes, when the window or the manager may be gone.
+    const QPointer<TMain_Form> shownForm(&form);
+    const QPointer<TManage_DataLib> openLibrary(&manager);
+    const auto showUnsavedMark = [shownForm, openLibrary, &library] {
+        if (shownForm && openLibrary)
+            shownForm->setWindowModified(openLibrary->isOpen() && library.tables().isModified());
     };
     for (LibraryTable *table : library.tables().tables())
         for (StringGrid *grid : table->grids())
