@@ -116,6 +116,8 @@ private:
     // Builds the page of a kind of command in the window, with its tables as a library holds them;
     // returns the command.
     std::function<void()> prepare(const QString &kind);
+    // The port page of a library just opened, and 802 typed as port 3's number.
+    void typeNumberOfPortThree();
 
     std::unique_ptr<UndoWindow> w;
     std::unique_ptr<PortFixture> ports;
@@ -384,21 +386,28 @@ void TestGridUndo::valueWithItsEffectsInAnotherTableIsOneStep()
 }
 
 QTEST_MAIN(TestGridUndo)
-void TestGridUndo::failedOpenKeepsTheHistory()
+void TestGridUndo::typeNumberOfPortThree()
 {
-    // An open that loads some tables and then fails puts them back; the edits made before it can
-    // still be undone, and the unsaved mark stays as it was.
     const std::function<void()> command = prepare(QStringLiteral("port paste"));
     QVERIFY(command);
     QVERIFY(w->active());
     w->opened();
-    PortFixture &f = *ports;
-    auto *line = qobject_cast<QLineEdit *>(openEditor(w->view, 3, f.col(2)));
+    auto *line = qobject_cast<QLineEdit *>(openEditor(w->view, 3, ports->col(2)));
     QVERIFY(line);
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("802"));
     QTest::keyClick(line, Qt::Key_Return);
-    QCOMPARE(f.cell(3, 2), QStringLiteral("802"));
+    QCOMPARE(ports->cell(3, 2), QStringLiteral("802"));
+}
+
+void TestGridUndo::failedOpenKeepsTheHistory()
+{
+    // An open that loads some tables and then fails puts them back; the edits made before it can
+    // still be undone, and the unsaved mark stays as it was.
+    typeNumberOfPortThree();
+    if (QTest::currentTestFailed())
+        return;
+    PortFixture &f = *ports;
     QVERIFY(w->undo.stack().canUndo());
 
     QSignalSpy outside(&f.grid(), &StringGrid::changedOutsideEdit);
@@ -427,17 +436,10 @@ void TestGridUndo::failedOpenKeepsTheHistory()
 
 void TestGridUndo::languageSwitchKeepsTheHistoryItCanTell()
 {
-    const std::function<void()> command = prepare(QStringLiteral("port paste"));
-    QVERIFY(command);
-    QVERIFY(w->active());
-    w->opened();
+    typeNumberOfPortThree();
+    if (QTest::currentTestFailed())
+        return;
     PortFixture &f = *ports;
-    auto *line = qobject_cast<QLineEdit *>(openEditor(w->view, 3, f.col(2)));
-    QVERIFY(line);
-    line->selectAll();
-    QTest::keyClicks(line, QStringLiteral("802"));
-    QTest::keyClick(line, Qt::Key_Return);
-    QCOMPARE(f.cell(3, 2), QStringLiteral("802"));
     // The switch saves the library aside and opens it again: the same rows, the history goes on.
     const auto reload = [&](const QList<QStringList> &rows) {
         w->undo.languageSwitchStarted();
